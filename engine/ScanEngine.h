@@ -1,0 +1,90 @@
+#pragma once
+// The scan engine: the application-wide scan state and operations. It owns the
+// extension lists and filter mode, runs the pump over the open scan documents,
+// lists folders, filters by extension and detects the kanji codes of a file.
+// The desktop program's application object derives from it; the headless
+// scanner uses it directly.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ResultRecord.h"
+
+class CDocument;
+class CScanQueue;
+
+enum class ListResult {
+  kListed,      // the folder's entries were appended
+  kUnreadable,  // the folder does not exist or cannot be read
+  kSkipped,     // listed already in this scan, or on a pseudo file system
+};
+
+class CScanEngine {
+ public:
+  static constexpr int kBytesRead = 20000;    // bytes examined per file
+  static constexpr int kExcerptLength = 100;  // bytes of a label's excerpt
+  static constexpr int kListSize = 10;        // slots per extension list
+  static constexpr std::int32_t kHowShExclude = 1026;
+  static constexpr std::int32_t kHowShInclude = 1027;
+  static constexpr const char* kNoExtension = "[NULL]";
+
+  using ExtensionList = std::array<std::string, kListSize>;
+
+  CScanEngine();
+  virtual ~CScanEngine();
+  CScanEngine(const CScanEngine&) = delete;
+  CScanEngine& operator=(const CScanEngine&) = delete;
+
+  // The defaults of the extension lists and the mode.
+  static ExtensionList DefaultExclusionList();
+  static ExtensionList DefaultInclusionList();
+  void ResetFilterToDefaults();
+
+  // Advances every open scan document by one queue entry, in creation order.
+  virtual void PumpScans();
+
+  // Appends an entry for each entry of `folder` (ending with '/') to `queue`,
+  // in the file system's order, skipping names that begin with '.'.
+  virtual ListResult ListFolder(const std::string& folder, CScanQueue& queue);
+
+  // Appends zero to two findings for the file at `path` to `results`.
+  virtual void DetectCodes(const std::string& path, CResultList* results);
+  virtual void CopyBytes(unsigned char* dest, const unsigned char* src, std::int32_t n);
+  // Index of the last `ch` in `text`, or -1. A plain byte search: it is used on
+  // file names, which are UTF-8 here.
+  virtual std::int32_t FindLastChar(const std::string& text, char ch);
+  // JIS text (zero-terminated) to Shift-JIS; returns the bytes written, not
+  // counting the terminating zero. `dest` needs room for strlen(src) + 1 bytes.
+  virtual std::int32_t JisToSjis(unsigned char* dest, const unsigned char* src,
+                                 std::int32_t startTwoByte);
+
+  // Whether the extension filter lets the file at `path` be examined.
+  virtual bool PassesExtensionFilter(const std::string& path);
+
+  // The detection over bytes already read: what DetectCodes runs after reading
+  // the first kBytesRead bytes of a file. `bytes` holds at most kBytesRead bytes.
+  void DetectInBuffer(const std::string& path, std::span<const unsigned char> bytes,
+                      CResultList* results);
+
+  // The open documents, in the order they were created.
+  void AddDocument(CDocument* document);
+  void RemoveDocument(CDocument* document);
+  const std::vector<CDocument*>& Documents() const { return m_documents; }
+
+  std::int32_t m_bPumpBusy = 0;
+  std::string m_strCurrentFile;  // entry handled last by the last pump call
+
+  ExtensionList m_nList;  // exclusion list
+  ExtensionList m_yList;  // inclusion list
+  std::int32_t m_nHowSh = kHowShExclude;
+
+ private:
+  // The walk over a buffer of n bytes followed by at least kPadding zero bytes.
+  void DetectPadded(const std::string& path, const unsigned char* b, int n,
+                    CResultList* results);
+
+  std::vector<CDocument*> m_documents;
+};

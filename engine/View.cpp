@@ -1,0 +1,7 @@
+#include "engine/View.h"
+
+#include "engine/Document.h"
+
+CView::~CView() {
+  if (m_pDocument) m_pDocument->RemoveView(this);
+}

@@ -1,0 +1,111 @@
+#include "platform/DirReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/MountTable.h"
+
+CDirReader::~CDirReader() {
+  if (m_pDir) closedir(m_pDir);
+}
+
+bool CDirReader::Open(const std::string& path) {
+  if (m_pDir) {
+    closedir(m_pDir);
+    m_pDir = nullptr;
+  }
+  // O_NONBLOCK | O_NOCTTY: the path may name anything; opening it must not hang.
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    m_nError = errno;
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    m_nError = errno;
+    close(fd);
+    return false;
+  }
+  m_pDir = fdopendir(fd);
+  if (!m_pDir) {
+    m_nError = errno;
+    close(fd);
+    return false;
+  }
+  m_identity = {st.st_dev, st.st_ino};
+  m_nError = 0;
+  return true;
+}
+
+bool CDirReader::Next(Entry& entry) {
+  if (!m_pDir) return false;
+  errno = 0;
+  const dirent* d = readdir(m_pDir);
+  if (!d) {
+    m_nError = errno;
+    return false;
+  }
+  entry.name = d->d_name;
+  switch (d->d_type) {
+    case DT_DIR:
+      entry.isFolder = true;
+      break;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+      // A link counts as what it points to; a dangling link is a file.
+      struct stat st {};
+      entry.isFolder = fstatat(dirfd(m_pDir), d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+      break;
+    }
+    default:
+      entry.isFolder = false;
+  }
+  return true;
+}
+
+namespace {
+
+// Names for the magic numbers of statfs, used when the mount table does not
+// know the device. devtmpfs reports the tmpfs magic and is only found by name.
+struct MagicName {
+  unsigned long magic;
+  const char* name;
+};
+constexpr std::array<MagicName, 8> kMagicNames{{
+    {0x9fa0, "proc"},
+    {0x62656572, "sysfs"},
+    {0x1cd1, "devpts"},
+    {0x27e0eb, "cgroup"},
+    {0x63677270, "cgroup2"},
+    {0x64626720, "debugfs"},
+    {0x74726163, "tracefs"},
+    {0x73636673, "securityfs"},
+}};
+
+}  // namespace
+
+std::string CDirReader::FileSystemType() const {
+  if (!m_pDir) return {};
+  std::string type = CMountTable::TypeOfDevice(m_identity.device);
+  if (!type.empty()) return type;
+  struct statfs sfs {};
+  if (fstatfs(dirfd(m_pDir), &sfs) != 0) return {};
+  for (const auto& m : kMagicNames)
+    if (static_cast<unsigned long>(sfs.f_type) == m.magic) return m.name;
+  return {};
+}
+
+bool IsPseudoFileSystem(std::string_view type) {
+  static constexpr std::array<std::string_view, 9> kPseudo{
+      "proc",   "sysfs",   "devtmpfs", "devpts",    "cgroup",
+      "cgroup2", "debugfs", "tracefs",  "securityfs"};
+  for (auto p : kPseudo)
+    if (type == p) return true;
+  return false;
+}

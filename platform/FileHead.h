@@ -1,0 +1,12 @@
+#pragma once
+// Reading the first bytes of a file without ever blocking on it.
+
+#include <cstddef>
+#include <string>
+
+// Reads up to `size` bytes from the start of the regular file at `path` (a link
+// to one is followed). FIFOs, sockets and devices are never opened for reading.
+// The file is opened with O_NONBLOCK | O_NOCTTY and without locks. Returns the
+// number of bytes read, or -1 when the file is not a regular file or cannot be
+// opened or read.
+long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t size);

@@ -1,0 +1,20 @@
+#pragma once
+// Small helpers for UTF-8 text met in file names and for showing text on one line.
+
+#include <string>
+#include <string_view>
+
+namespace utf8 {
+
+// True when `s` is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValid(std::string_view s);
+
+// Replaces every byte that is not part of a well-formed UTF-8 sequence with U+FFFD.
+std::string Sanitize(std::string_view s);
+
+// Valid UTF-8 with control characters made visible, so the text stays on one
+// line: C0 controls and DEL become their Unicode control pictures (U+2400-U+2421),
+// C1 controls and U+2028/U+2029 become U+FFFD. Invalid bytes become U+FFFD.
+std::string Visible(std::string_view s);
+
+}  // namespace utf8
