@@ -47,7 +47,11 @@ std::uint16_t FromUtf16Unit(char16_t unit);
 // when the conversion has room for `room` bytes, read up to its first zero
 // unit. Returns -1 when a character that is converted has no code page 932
 // form. Conversion stops when the next character no longer fits: characters
-// beyond a full room are not converted, so they cannot fail the test.
+// beyond a full room are not converted, so they cannot fail the test. (A
+// character without a form would take the 1-byte default character, so with
+// at least one byte of room left it is converted and gives -1.) A surrogate,
+// paired or not, has no form. Table lookups only; cheap enough for every byte
+// offset of a buffer.
 // `bytes` must be readable up to its first zero unit or 2 * room + 2 bytes.
 int Utf16ProbeLength(const unsigned char* bytes, int room);
 
@@ -60,7 +64,9 @@ std::string Utf16LeToCp932(const unsigned char* bytes, std::size_t nbytes,
                            std::size_t maxOut);
 
 // Decodes code page 932 bytes to UTF-8 for display. A byte or pair without a
-// mapping, and a lead byte cut off at the end, become U+FFFD.
+// mapping, and a lead byte cut off at the end, become U+FFFD. When a pair has
+// no mapping and its second byte is below 0x80, only the lead byte is replaced
+// and the second byte is decoded again on its own. The result is valid UTF-8.
 std::string ToUtf8(std::string_view cp932Bytes);
 
 }  // namespace cp932
