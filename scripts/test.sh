@@ -7,4 +7,4 @@ build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOKURO_WERROR=ON
 cmake --build "$build"
 cd "$build"
-ctest --output-on-failure --timeout 300
+ctest --output-on-failure --timeout 300 -j2

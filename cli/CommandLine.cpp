@@ -1,0 +1,61 @@
+#include "cli/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "cli/ExitStatus.h"
+#include "platform/Utf8.h"
+
+namespace {
+
+constexpr const char* kFooter =
+    "Findings go to stdout as they are found. While stderr is a terminal, a\n"
+    "progress line and a closing summary are shown there.\n"
+    "Exit status: 0 after a completed scan, with or without findings;\n"
+    "1 when the results could not be written; 2 for bad arguments or a folder\n"
+    "that cannot be scanned.";
+
+// CLI11 messages may span lines and repeat what the user typed; the error is
+// reported on exactly one line with control characters shown visibly.
+std::string OneLine(std::string message) {
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+    message.pop_back();
+  for (char& c : message)
+    if (c == '\n') c = ' ';
+  return utf8::Visible(message);
+}
+
+}  // namespace
+
+std::optional<int> CCommandLine::Parse(int argc, char** argv) {
+  CLI::App app{"Reports where Japanese text encodings (Shift_JIS, ISO-2022-JP, "
+               "UTF-16LE) first occur in each file of FOLDER.",
+               "sokuro-scan"};
+  app.set_version_flag("--version", std::string("sokuro-scan ") + SOKURO_VERSION,
+                       "Print the version and exit");
+  app.footer(kFooter);
+
+  app.add_flag("-r,--subfolders", m_options.subfolders, "Scan subfolders too");
+  std::string format = "text";
+  app.add_option("--format", format,
+                 "Output format: text (default), or jsonl (one JSON object per finding)")
+      ->check(CLI::IsMember({"text", "jsonl"}))
+      ->type_name("FORMAT");
+  app.add_flag("--defaults", m_options.useDefaults,
+               "Ignore stored settings: use the built-in extension lists "
+               "(settings are only read, never written)");
+  app.add_option("FOLDER", m_options.folder, "The folder to scan")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+      return app.exit(e, std::cout, std::cerr);  // --help or --version
+    std::fprintf(stderr, "sokuro-scan: %s\n", OneLine(e.what()).c_str());
+    return kExitUsage;
+  }
+  m_options.format = format == "jsonl" ? ScanOptions::Format::kJsonl : ScanOptions::Format::kText;
+  return std::nullopt;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+// Exit statuses of sokuro-scan.
+enum ExitStatus : int {
+  kExitOk = 0,          // the scan completed, with or without findings
+  kExitWriteError = 1,  // the results could not be written to stdout
+  kExitUsage = 2,       // bad arguments, or a folder that cannot be scanned
+};

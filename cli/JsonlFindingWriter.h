@@ -1,0 +1,22 @@
+#pragma once
+#include "cli/FindingWriter.h"
+#include "cli/OutputFile.h"
+
+// The JSON Lines format, for programs: one object per finding per line, keys
+// in this order:
+//   file      full path as UTF-8 text (bytes that are not UTF-8 become U+FFFD)
+//   offset    byte offset of the first occurrence
+//   kind      0 Shift_JIS, 10 UTF-16LE, 20 ISO-2022-JP
+//   encoding  "Shift_JIS", "UTF-16LE" or "ISO-2022-JP"
+//   label     the finding's label decoded from code page 932 to UTF-8
+// and, only when the path is not valid UTF-8, file_bytes: the path's raw bytes
+// in standard base64, so that the file can still be found.
+class CJsonlFindingWriter : public CFindingWriter {
+ public:
+  explicit CJsonlFindingWriter(COutputFile& output) : m_output(output) {}
+
+  void Write(const CResultRecord& record) override;
+
+ private:
+  COutputFile& m_output;
+};

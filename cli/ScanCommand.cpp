@@ -1,0 +1,95 @@
+#include "cli/ScanCommand.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "cli/CountingEngine.h"
+#include "cli/ExitStatus.h"
+#include "cli/JsonlFindingWriter.h"
+#include "cli/OutputFile.h"
+#include "cli/PrinterView.h"
+#include "cli/ProgressLine.h"
+#include "cli/TextFindingWriter.h"
+#include "engine/SokuroJDoc.h"
+#include "platform/DirReader.h"
+#include "platform/Utf8.h"
+
+namespace {
+
+int CannotScan(const std::string& folder, const char* reason) {
+  std::fprintf(stderr, "sokuro-scan: cannot scan '%s': %s\n", utf8::Visible(folder).c_str(),
+               reason);
+  return kExitUsage;
+}
+
+ScanCounts Counts(const CPrinterView& view, const CCountingEngine& engine) {
+  return {view.FilesExamined(), engine.FoldersListed(), view.FindingsWritten()};
+}
+
+}  // namespace
+
+std::string CScanCommand::AbsoluteFolder(const std::string& argument) {
+  if (argument.empty()) return {};
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(argument, error);
+  if (error) return {};
+  std::string folder = path.lexically_normal().string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+int CScanCommand::Run() {
+  const std::string folder = AbsoluteFolder(m_options.folder);
+  if (folder.empty()) return CannotScan(m_options.folder, std::strerror(ENOENT));
+  {
+    // The folder must exist, be a folder and be listable before anything is written.
+    CDirReader reader;
+    if (!reader.Open(folder)) return CannotScan(folder, std::strerror(reader.Error()));
+  }
+
+  CCountingEngine engine;
+  // The engine starts with the built-in extension lists, and no stored
+  // settings are read yet, so --defaults leaves them as they are.
+  if (m_options.useDefaults) engine.ResetFilterToDefaults();
+
+  COutputFile output(stdout);
+  std::unique_ptr<CFindingWriter> writer;
+  if (m_options.format == ScanOptions::Format::kJsonl)
+    writer = std::make_unique<CJsonlFindingWriter>(output);
+  else
+    writer = std::make_unique<CTextFindingWriter>(output);
+  CProgressLine progress;
+  CPrinterView view(*writer, output, progress);
+
+  CSokuroJDoc doc(engine);
+  doc.OnNewDocument();
+  doc.m_bSubfolders = m_options.subfolders ? 1 : 0;
+  doc.AddView(&view);
+
+  int status = kExitOk;
+  if (doc.StartScan(folder, nullptr) != ListResult::kListed) {
+    // Listable a moment ago: the folder went away or changed in between.
+    status = CannotScan(folder, "the folder could not be listed");
+  } else {
+    while (!doc.m_scanQueue.empty() && !output.Failed()) {
+      engine.PumpScans();
+      progress.Show(Counts(view, engine), engine.m_strCurrentFile);
+    }
+    view.PrintPending();
+    output.Flush();
+    if (output.Failed()) {
+      progress.Erase();
+      std::fprintf(stderr, "sokuro-scan: cannot write the results: %s\n",
+                   output.ErrorText().c_str());
+      status = kExitWriteError;
+    } else {
+      progress.Finish(Counts(view, engine));
+    }
+  }
+  // Detaches the view and leaves the engine before either goes away.
+  doc.OnCloseDocument();
+  return status;
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+// What the command line asks sokuro-scan to do.
+struct ScanOptions {
+  enum class Format { kText, kJsonl };
+
+  std::string folder;        // as given on the command line
+  bool subfolders = false;   // -r: descend into subfolders
+  bool useDefaults = false;  // --defaults: built-in extension lists only
+  Format format = Format::kText;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Runs the built sokuro-scan as a child process, stdin from /dev/null.
+
+#include <string>
+#include <vector>
+
+struct ScanRun {
+  int exitCode = -1;  // 128 + signal number when a signal ended the program
+  std::string out;    // everything written to stdout
+  std::string err;    // everything written to stderr
+};
+
+struct ScanRunOptions {
+  std::string workingFolder;  // empty: the test's own
+  std::string stdoutPath;     // empty: captured; else stdout is opened on it (e.g. /dev/full)
+};
+
+ScanRun RunScan(const std::vector<std::string>& args, const ScanRunOptions& options = {});
+
+struct PtyRun {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr as the terminal received them
+};
+
+// Runs with stdin, stdout and stderr on one pseudo-terminal `columns` wide.
+PtyRun RunScanOnPty(const std::vector<std::string>& args, unsigned short columns);
+
+// What a terminal shows after receiving `output`: "\r" returns to the line's
+// start, ESC [ K erases to its end, "\n" starts a new line, every other byte
+// takes one cell. Lines are joined with "\n".
+std::string ScreenText(const std::string& output);
