@@ -1,6 +1,7 @@
 #include "platform/Cp932.h"
 
 #include "Cp932Tables.h"
+#include "platform/Utf8.h"
 
 namespace cp932 {
 namespace {
@@ -16,20 +17,6 @@ int FormLength(std::uint16_t form) { return form < 0x100 ? 1 : 2; }
 void AppendForm(std::string& out, std::uint16_t form) {
   if (form >= 0x100) out.push_back(static_cast<char>(form >> 8));
   out.push_back(static_cast<char>(form & 0xFF));
-}
-
-// Appends a BMP code point that is not a surrogate (all the tables hold).
-void AppendUtf8(std::string& out, char16_t u) {
-  if (u < 0x80) {
-    out.push_back(static_cast<char>(u));
-  } else if (u < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  }
 }
 
 }  // namespace
@@ -90,16 +77,16 @@ std::string ToUtf8(std::string_view cp932Bytes) {
     const auto b = static_cast<unsigned char>(cp932Bytes[i]);
     if (IsLeadByte(b)) {
       if (i + 1 == n) {  // cut off after its lead byte
-        AppendUtf8(out, kReplacement);
+        utf8::Append(out, kReplacement);
         break;
       }
       const auto t = static_cast<unsigned char>(cp932Bytes[i + 1]);
       const char16_t u = tables::kDoubleToUtf16[tables::DoubleIndex(b, t)];
       if (u != 0) {
-        AppendUtf8(out, u);
+        utf8::Append(out, u);
         i += 2;
       } else {
-        AppendUtf8(out, kReplacement);
+        utf8::Append(out, kReplacement);
         // The pair has no mapping. A second byte below 0x80 is most likely
         // ASCII text after a stray lead byte, so it is decoded again on its
         // own; a higher one is taken as the pair's trail byte.
@@ -108,7 +95,7 @@ std::string ToUtf8(std::string_view cp932Bytes) {
       continue;
     }
     const std::uint16_t u = tables::kSingleToUtf16[b];
-    AppendUtf8(out, u == tables::kNoSingle ? kReplacement : static_cast<char16_t>(u));
+    utf8::Append(out, u == tables::kNoSingle ? kReplacement : static_cast<char16_t>(u));
     ++i;
   }
   return out;

@@ -6,6 +6,9 @@
 
 namespace utf8 {
 
+// Appends the UTF-8 form of one code point (not a surrogate, at most U+10FFFF).
+void Append(std::string& out, char32_t codePoint);
+
 // True when `s` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValid(std::string_view s);
 
