@@ -1,0 +1,45 @@
+// Feeds arbitrary bytes to the detection, as if they were the first bytes of a
+// file, and checks what must hold for every input.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "engine/ScanEngine.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static CScanEngine engine;
+  CResultList results;
+  engine.DetectInBuffer("/fuzz/input.txt", {data, size}, &results);
+
+  const std::size_t n = std::min<std::size_t>(size, CScanEngine::kBytesRead);
+  const bool wide = std::memchr(data, 0, n) != nullptr;
+  Check(results.size() <= 2);
+  int lastOffset = -1;
+  int kinds = 0;
+  for (const CResultRecord& r : results) {
+    Check(r.m_strFile == "/fuzz/input.txt");
+    Check(r.m_nOffset > lastOffset && static_cast<std::size_t>(r.m_nOffset) < n);
+    lastOffset = r.m_nOffset;
+    // Each kind at most once; a wide buffer only has UTF-16 findings.
+    const int bit = r.m_nKind == CResultRecord::kKindShiftJis ? 1
+                    : r.m_nKind == CResultRecord::kKindUnicode ? 2
+                    : r.m_nKind == CResultRecord::kKindJis     ? 4
+                                                               : 0;
+    Check(bit != 0 && (kinds & bit) == 0);
+    kinds |= bit;
+    Check(wide == (r.m_nKind == CResultRecord::kKindUnicode));
+    // A tag of at most 12 bytes, then an excerpt of at most 100 bytes.
+    Check(r.m_strLabel.size() <= 12 + CScanEngine::kExcerptLength);
+    Check(r.m_strLabel.find('\0') == std::string::npos);
+  }
+  return 0;
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
+
+Each class of input the scanner meets gets a seed: Shift-JIS text, JIS text
+with escapes, UTF-16LE Japanese and English, binary with zero bytes, and double-
+byte text cut off at the end. Inputs that once crashed a target are kept in the
+same folders under names beginning with "crash-" and are never rewritten here.
+"""
+import os
+import sys
+
+JA = "日本語のテキストです。漢字とかなを含みます。"
+EN = "Plain English text without any Japanese at all.\n"
+
+
+def seeds():
+    sjis = JA.encode("cp932")
+    jis = ("abc " + JA + " def").encode("iso2022_jp")
+    u16ja = (JA + "\n").encode("utf-16-le")
+    u16en = EN.encode("utf-16-le")
+    binary = bytes((i * 37 + 11) % 256 for i in range(512))
+    return {
+        "shift_jis.txt": b"abc" + sjis + b"\r\n",
+        "shift_jis_cut_pair.txt": b"x" + sjis[:7],
+        "iso2022jp.txt": jis,
+        "iso2022jp_escape_at_end.txt": b"abc\x1b$B",
+        "iso2022jp_cut_pair.txt": b"\x1b$BF|K",
+        "iso2022jp_two_byte_start.txt": b"F|K\\$\"\x1b(Bok",
+        "iso2022jp_other_escapes.txt": b"\x1b$@F|\x1b(Jx\x1b$B\n!",
+        "utf16le_japanese.bin": u16ja,
+        "utf16le_english.bin": u16en,
+        "utf16le_cut_unit.bin": u16ja[:-3],
+        "utf16le_no_form.bin": ("한국어 😀 " + JA).encode("utf-16-le"),
+        "binary_with_zeros.bin": binary,
+        "halfwidth_kana.txt": "ｱｲｳｴｵ ｶｷｸｹｺ".encode("cp932"),
+        "ascii.txt": EN.encode("ascii"),
+        "long_shift_jis.txt": (JA * 40).encode("cp932"),
+    }
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+    for target in ("detect_fuzzer", "jis_to_sjis_fuzzer", "cp932_decode_fuzzer"):
+        folder = os.path.join(root, target)
+        os.makedirs(folder, exist_ok=True)
+        for name, data in seeds().items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
