@@ -5,31 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/CodeSearch.h"
 #include "engine/ScanEngine.h"
 #include "platform/Cp932.h"
 #include "platform/FileHead.h"
 
 namespace {
 
-// Zero bytes after the n bytes read. Every test looks at most 2 * 8 + 2 bytes
-// ahead of its position, and bytes at or beyond n must count as zero.
-constexpr int kPadding = 32;
-constexpr int kRunLength = 8;    // four double-byte characters
-constexpr int kProbeRoom = 8;    // bytes of code page 932 the probe may write
-constexpr int kProbeNeeded = 7;  // more than 6 of them must come
-
-bool IsShiftJisRun(const unsigned char* p) {
-  for (int k = 0; k < kRunLength; k += 2)
-    if (!cp932::IsLeadByte(p[k]) || !cp932::IsTrailByte(p[k + 1])) return false;
-  return true;
-}
-
-bool IsJisEscape(const unsigned char* p) { return p[0] == 0x1B && p[1] == '$' && p[2] == 'B'; }
-
-bool IsUnicodeText(const unsigned char* p) {
-  return p[0] && p[1] && p[2] && p[0] != p[1] &&
-         cp932::Utf16ProbeLength(p, kProbeRoom) >= kProbeNeeded;
-}
+using codesearch::kSearchPadding;
 
 std::string Tag(const char* format, int offset) {
   char tag[32];
@@ -41,26 +24,26 @@ std::string Tag(const char* format, int offset) {
 
 void CScanEngine::DetectCodes(const std::string& path, CResultList* results) {
   if (!PassesExtensionFilter(path)) return;
-  std::array<unsigned char, kBytesRead + kPadding> buffer;
+  std::array<unsigned char, kBytesRead + kSearchPadding> buffer;
   long n = ReadFileHead(path, buffer.data(), kBytesRead);
   if (n <= 0) return;
-  std::memset(buffer.data() + n, 0, kPadding);
+  std::memset(buffer.data() + n, 0, kSearchPadding);
   DetectPadded(path, buffer.data(), static_cast<int>(n), results);
 }
 
 void CScanEngine::DetectInBuffer(const std::string& path, std::span<const unsigned char> bytes,
                                  CResultList* results) {
-  std::array<unsigned char, kBytesRead + kPadding> buffer{};
+  std::array<unsigned char, kBytesRead + kSearchPadding> buffer{};
   std::size_t n = std::min<std::size_t>(bytes.size(), kBytesRead);
   std::copy_n(bytes.data(), n, buffer.data());
   DetectPadded(path, buffer.data(), static_cast<int>(n), results);
 }
 
+// Each of the three tests reports only its first position, so each is a
+// search of its own; the findings are appended in the order of their offsets,
+// as a single walk over the positions running all three tests would find them.
 void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, int n,
                                CResultList* results) {
-  // Text with a zero byte is taken to be UTF-16, text without one Shift-JIS or JIS.
-  const bool wide = std::memchr(b, 0, static_cast<std::size_t>(n)) != nullptr;
-  bool foundSjis = false, foundJis = false;
   unsigned char excerpt[kExcerptLength + 2];
   unsigned char converted[kExcerptLength + 2];
 
@@ -71,33 +54,40 @@ void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, 
     r.m_nOffset = offset;
     r.m_nKind = kind;
   };
+  // Excerpts never reach beyond the n bytes read.
+  auto copyExcerpt = [&](int offset) {
+    const int len = std::min(kExcerptLength, n - offset);
+    CopyBytes(excerpt, b + offset, len);
+    return len;
+  };
+  auto appendShiftJis = [&](int i) {
+    // Text without zero bytes: the excerpt is the whole copy, unconverted.
+    copyExcerpt(i);
+    append(CResultRecord::kKindShiftJis, i, Tag("S %d:", i) + reinterpret_cast<char*>(excerpt));
+  };
+  auto appendJis = [&](int i) {
+    copyExcerpt(i);
+    JisToSjis(converted, excerpt, 0);
+    append(CResultRecord::kKindJis, i, Tag("J:%d:", i) + reinterpret_cast<char*>(converted));
+  };
 
-  // Each test fires at most once per file; the walk ends early once every test
-  // that can still fire has fired, which finds exactly what a full walk finds.
-  for (int i = 0; i < n; ++i) {
-    const int len = std::min(kExcerptLength, n - i);
-    if (!wide) {
-      if (!foundSjis && IsShiftJisRun(b + i)) {
-        foundSjis = true;
-        // The run holds no zero byte, so the excerpt is the whole copy.
-        CopyBytes(excerpt, b + i, len);
-        append(CResultRecord::kKindShiftJis, i,
-               Tag("S %d:", i) + reinterpret_cast<const char*>(excerpt));
-      }
-      if (!foundJis && IsJisEscape(b + i)) {
-        foundJis = true;
-        CopyBytes(excerpt, b + i, len);
-        JisToSjis(converted, excerpt, 0);
-        append(CResultRecord::kKindJis, i,
-               Tag("J:%d:", i) + reinterpret_cast<const char*>(converted));
-      }
-      if (foundSjis && foundJis) break;
-    } else if (IsUnicodeText(b + i)) {
-      CopyBytes(excerpt, b + i, len);
-      append(CResultRecord::kKindUnicode, i,
-             Tag("U:%d:", i) + cp932::Utf16LeToCp932(excerpt, static_cast<std::size_t>(len),
-                                                     kExcerptLength));
-      break;
-    }
+  // Text with a zero byte is taken to be UTF-16, text without one Shift-JIS or JIS.
+  if (std::memchr(b, 0, static_cast<std::size_t>(n))) {
+    const int u = codesearch::FindUnicodeText(b, n);
+    if (u < 0) return;
+    const int len = copyExcerpt(u);
+    append(CResultRecord::kKindUnicode, u,
+           Tag("U:%d:", u) +
+               cp932::Utf16LeToCp932(excerpt, static_cast<std::size_t>(len), kExcerptLength));
+    return;
+  }
+  const int s = codesearch::FindShiftJisRun(b, n);
+  const int j = codesearch::FindJisEscape(b, n);
+  if (s >= 0 && (j < 0 || s < j)) {
+    appendShiftJis(s);
+    if (j >= 0) appendJis(j);
+  } else if (j >= 0) {
+    appendJis(j);
+    if (s >= 0) appendShiftJis(s);
   }
 }

@@ -82,7 +82,7 @@ class CScanEngine {
   std::int32_t m_nHowSh = kHowShExclude;
 
  private:
-  // The walk over a buffer of n bytes followed by at least kPadding zero bytes.
+  // The detection over n bytes followed by codesearch::kSearchPadding zero bytes.
   void DetectPadded(const std::string& path, const unsigned char* b, int n,
                     CResultList* results);
 

@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to the detection, as if they were the first bytes of a
-// file, and checks what must hold for every input.
+// file, checks what must hold for every input, and that the engine's searches
+// find exactly what the plain walk over every position finds.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/ScanEngine.h"
+#include "tests/engine/ReferenceWalk.h"
 
 namespace {
 
@@ -19,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static CScanEngine engine;
   CResultList results;
   engine.DetectInBuffer("/fuzz/input.txt", {data, size}, &results);
+
+  std::vector<ReferenceFinding> found;
+  for (const CResultRecord& r : results) found.push_back({r.m_nKind, r.m_nOffset});
+  Check(found == ReferenceWalk(data, size));
 
   const std::size_t n = std::min<std::size_t>(size, CScanEngine::kBytesRead);
   const bool wide = std::memchr(data, 0, n) != nullptr;

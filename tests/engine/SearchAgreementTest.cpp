@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/ScanEngine.h"
+#include "tests/engine/ReferenceWalk.h"
+
+namespace {
+
+std::vector<ReferenceFinding> Engine(const std::vector<unsigned char>& bytes) {
+  CScanEngine engine;
+  CResultList results;
+  engine.DetectInBuffer("/t/a.txt", bytes, &results);
+  std::vector<ReferenceFinding> out;
+  for (const auto& r : results) out.push_back({r.m_nKind, r.m_nOffset});
+  return out;
+}
+
+// Random buffers drawn from few byte values, so that runs, near-runs, escapes
+// and UTF-16 text occur at every alignment, also across 64-byte blocks and at
+// the very end of the buffer.
+TEST(SearchAgreementTest, FastSearchesFindWhatThePlainWalkFinds) {
+  const std::vector<std::vector<unsigned char>> alphabets = {
+      {0x93, 0xFA, 0x20, 0x82, 0xA0},             // lead and trail bytes, a space
+      {0x81, 0x40, 0x9F, 0xFC, 0xE0, 0x7F, 0x80},  // the classes' edges
+      {0x1B, '$', 'B', 0x88, 0x9F},               // escapes among double bytes
+      {0x00, 0xE5, 0x65, 0x30, 0x42, 0x0E},       // UTF-16 pieces with zeros
+  };
+  std::mt19937 random(20261216);
+  int found = 0;
+  for (const auto& alphabet : alphabets) {
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    for (std::size_t size : {1u, 7u, 8u, 9u, 63u, 64u, 65u, 71u, 72u, 130u, 20000u, 20005u}) {
+      for (int round = 0; round < 40; ++round) {
+        std::vector<unsigned char> bytes(size);
+        for (auto& byte : bytes) byte = alphabet[pick(random)];
+        const auto expected = ReferenceWalk(bytes.data(), bytes.size());
+        found += static_cast<int>(expected.size());
+        ASSERT_EQ(Engine(bytes), expected) << "alphabet " << &alphabet - &alphabets[0]
+                                           << ", size " << size << ", round " << round;
+      }
+    }
+  }
+  EXPECT_GT(found, 100);  // the inputs did exercise the searches
+}
+
+TEST(SearchAgreementTest, RunEndingExactlyAtTheLastByteOfABlock) {
+  for (int start : {0, 1, 55, 56, 57, 63, 64, 120, 19992}) {
+    std::vector<unsigned char> bytes(start + 8, 'a');
+    for (int k = 0; k < 8; k += 2) {
+      bytes[start + k] = 0x93;
+      bytes[start + k + 1] = 0xFA;
+    }
+    EXPECT_EQ(Engine(bytes), (std::vector<ReferenceFinding>{{0, start}})) << start;
+    bytes.pop_back();  // the run is cut: nothing
+    EXPECT_TRUE(Engine(bytes).empty()) << start;
+  }
+}
+
+}  // namespace
