@@ -8,6 +8,8 @@ sokuro_packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
+  libbenchmark-dev python3 time
+  clang libclang-rt-14-dev
 )
 
 missing=()

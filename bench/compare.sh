@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Times sokuro-scan against the bare I/O floor (io_floor) and a plain
+# `find | xargs cat` over the same generated tree, and measures its peak
+# resident size. Prints figures; it never fails on them.
+#
+#   bench/compare.sh [--runs N] [--files N] [--seed N] [--no-detect-bench] [TREE]
+#
+# TREE: where the tree is generated (a missing or empty folder), or an existing
+# tree to reuse as it is. Without it, a temporary folder is used and removed.
+# The programs come from a Release build in build/bench, configured and built
+# here when needed.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+runs=7
+files=10000
+seed=20000
+detect_bench=1
+tree=
+
+while (($#)); do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --files) files=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
+    --no-detect-bench) detect_bench=0; shift ;;
+    -h|--help) sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "compare.sh: unknown option $1" >&2; exit 2 ;;
+    *) tree=$1; shift ;;
+  esac
+done
+
+"$root/scripts/deps.sh"
+
+build="$root/build/bench"
+if [[ ! -f $build/CMakeCache.txt ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOKURO_BUILD_TESTS=OFF
+fi
+cmake --build "$build" --target sokuro-scan io_floor detect_bench
+scan="$build/cli/sokuro-scan"
+floor="$build/bench/io_floor"
+
+workdir=$(mktemp -d "${TMPDIR:-/tmp}/sokuro-compare.XXXXXX")
+trap 'rm -rf "$workdir"' EXIT
+if [[ -z $tree ]]; then
+  tree="$workdir/tree"
+fi
+if [[ -d $tree ]] && [[ -n $(ls -A "$tree") ]]; then
+  echo "Reusing the tree in $tree"
+else
+  /usr/bin/python3 "$root/bench/make_tree.py" --seed "$seed" --files "$files" "$tree"
+fi
+tree=$(cd "$tree" && pwd)
+
+# Every file read once, so that each command below finds them in the page cache.
+find "$tree" -type f -print0 | xargs -0 cat > /dev/null
+
+run_floor() { "$floor" "$tree" 2>"$workdir/floor.err"; }
+run_scan() { "$scan" -r --format jsonl "$tree" > /dev/null 2>"$workdir/scan.err"; }
+run_cat() { find "$tree" -type f -print0 | xargs -0 cat > /dev/null; }
+
+# Wall time of one run of "$@", in nanoseconds.
+elapsed_ns() {
+  local start end
+  start=$(date +%s%N)
+  "$@"
+  end=$(date +%s%N)
+  echo $((end - start))
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# One untimed round, then the timed ones, the three commands taking turns so
+# that a slow moment of the machine falls on all of them alike.
+run_floor; run_scan; run_cat
+floor_ns=() scan_ns=() cat_ns=()
+for ((i = 0; i < runs; i++)); do
+  floor_ns+=("$(elapsed_ns run_floor)")
+  scan_ns+=("$(elapsed_ns run_scan)")
+  cat_ns+=("$(elapsed_ns run_cat)")
+done
+floor_med=$(median "${floor_ns[@]}")
+scan_med=$(median "${scan_ns[@]}")
+cat_med=$(median "${cat_ns[@]}")
+
+findings=$("$scan" -r --format jsonl "$tree" 2>/dev/null | wc -l)
+/usr/bin/time -f %M -o "$workdir/rss" "$scan" -r --format jsonl "$tree" > /dev/null 2>&1
+scan_rss=$(tail -n 1 "$workdir/rss")
+/usr/bin/time -f %M -o "$workdir/rss" "$floor" "$tree" 2>/dev/null
+floor_rss=$(tail -n 1 "$workdir/rss")
+
+echo
+echo "Tree: $tree"
+echo "  $(cat "$workdir/floor.err")"
+echo "  sokuro-scan: $findings findings"
+echo "Median of $runs runs (page cache warm), load average $(cut -d' ' -f1-3 /proc/loadavg):"
+awk -v f="$floor_med" -v s="$scan_med" -v c="$cat_med" 'BEGIN {
+  printf "  io_floor TREE                               %9.1f ms\n", f / 1e6
+  printf "  sokuro-scan -r --format jsonl TREE          %9.1f ms\n", s / 1e6
+  printf "  find TREE -type f -print0 | xargs -0 cat    %9.1f ms\n", c / 1e6
+  printf "  scan / floor  %.2f   (target: at most 3)\n", s / f
+  printf "  scan / cat    %.2f   (target: below 1)\n", s / c
+}'
+echo "Peak resident size (/usr/bin/time %M):"
+awk -v s="$scan_rss" -v f="$floor_rss" 'BEGIN {
+  printf "  sokuro-scan -r  %d KB (%.1f MB; target: below 50 MB)\n", s, s / 1024
+  printf "  io_floor        %d KB\n", f
+}'
+echo "All runs, ms:"
+for name in floor scan cat; do
+  declare -n list="${name}_ns"
+  printf '  %-6s' "$name"
+  for v in "${list[@]}"; do awk -v v="$v" 'BEGIN { printf " %.1f", v / 1e6 }'; done
+  echo
+  unset -n list
+done
+
+if ((detect_bench)); then
+  echo
+  "$build/bench/detect_bench"
+fi
