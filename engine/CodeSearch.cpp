@@ -79,17 +79,47 @@ int FindShiftJisRun(const unsigned char* b, int n) {
 }
 
 int FindJisEscape(const unsigned char* b, int n) {
-  const void* hit = memmem(b, static_cast<std::size_t>(n), "\x1b$B", 3);
-  return hit ? static_cast<int>(static_cast<const unsigned char*>(hit) - b) : -1;
+  // memchr is vectorised; ESC is rare in text, so the check after it seldom runs.
+  const unsigned char* end = b + n;
+  for (const unsigned char* p = b; p < end; ++p) {
+    p = static_cast<const unsigned char*>(std::memchr(p, 0x1B, static_cast<std::size_t>(end - p)));
+    if (!p) return -1;
+    // The padding reads as zero, so an escape cut off at n never matches.
+    if (p[1] == '$' && p[2] == 'B') return static_cast<int>(p - b);
+  }
+  return -1;
 }
 
 int FindUnicodeText(const unsigned char* b, int n) {
-  for (int i = 0; i < n; ++i) {
-    // Cheap tests first: most positions of binary or English UTF-16 fail here.
-    if (!b[i] || !b[i + 1] || !b[i + 2] || b[i] == b[i + 1]) continue;
-    if (cp932::Utf16ProbeLength(b + i, kProbeRoom) >= kProbeNeeded) return i;
-  }
-  return -1;
+  // Seven bytes of output take at least four characters, so the units at i,
+  // i + 2, i + 4 and i + 6 must all have a form. Positions of one parity share
+  // their units: when the unit at i + 6 has none, no position from i to i + 6
+  // of that parity can hold, and the search skips them all at once. Text that
+  // is not Japanese and binary data are passed over a few lookups at a time.
+  const std::uint64_t* forms = cp932::Utf16FormMap();
+  auto hasForm = [&](int at) {
+    return cp932::HasForm(forms, static_cast<char16_t>(b[at] | b[at + 1] << 8));
+  };
+  auto search = [&](int i, int limit) {
+    while (i < limit) {
+      if (!hasForm(i + 6)) {
+        i += 8;
+      } else if (!hasForm(i + 4)) {
+        i += 6;
+      } else if (!hasForm(i + 2)) {
+        i += 4;
+      } else {
+        if (b[i] && b[i + 1] && b[i + 2] && b[i] != b[i + 1] && hasForm(i) &&
+            cp932::Utf16ProbeLength(b + i, kProbeRoom) >= kProbeNeeded)
+          return i;
+        i += 2;
+      }
+    }
+    return -1;
+  };
+  const int even = search(0, n);
+  const int odd = search(1, even >= 0 ? even : n);
+  return odd >= 0 ? odd : even;
 }
 
 }  // namespace codesearch

@@ -33,9 +33,10 @@ void CScanEngine::DetectCodes(const std::string& path, CResultList* results) {
 
 void CScanEngine::DetectInBuffer(const std::string& path, std::span<const unsigned char> bytes,
                                  CResultList* results) {
-  std::array<unsigned char, kBytesRead + kSearchPadding> buffer{};
+  std::array<unsigned char, kBytesRead + kSearchPadding> buffer;
   std::size_t n = std::min<std::size_t>(bytes.size(), kBytesRead);
   std::copy_n(bytes.data(), n, buffer.data());
+  std::memset(buffer.data() + n, 0, kSearchPadding);
   DetectPadded(path, buffer.data(), static_cast<int>(n), results);
 }
 

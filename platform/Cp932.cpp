@@ -1,5 +1,7 @@
 #include "platform/Cp932.h"
 
+#include <array>
+
 #include "Cp932Tables.h"
 #include "platform/Utf8.h"
 
@@ -22,6 +24,16 @@ void AppendForm(std::string& out, std::uint16_t form) {
 }  // namespace
 
 std::uint16_t FromUtf16Unit(char16_t unit) { return tables::kFromUtf16[unit]; }
+
+const std::uint64_t* Utf16FormMap() {
+  static const auto map = [] {
+    std::array<std::uint64_t, 0x10000 / 64> bits{};
+    for (unsigned u = 1; u < 0x10000; ++u)
+      if (tables::kFromUtf16[u] != 0) bits[u >> 6] |= std::uint64_t{1} << (u & 63);
+    return bits;
+  }();
+  return map.data();
+}
 
 int Utf16ProbeLength(const unsigned char* bytes, int room) {
   int written = 0;

@@ -43,6 +43,14 @@ constexpr std::uint16_t JisPairToSjis(unsigned char j1, unsigned char j2) {
 // 8 bits). 0 when the unit has none; surrogates never have one. A table lookup.
 std::uint16_t FromUtf16Unit(char16_t unit);
 
+// Whether a UTF-16 unit other than U+0000 has a code page 932 form, as a bit
+// map (bit u % 64 of word u / 64): 8 KB, so that a search testing every byte
+// position of a buffer stays in the first-level cache.
+const std::uint64_t* Utf16FormMap();
+inline bool HasForm(const std::uint64_t* map, char16_t unit) {
+  return (map[unit >> 6] >> (unit & 63)) & 1;
+}
+
 // Number of code page 932 bytes that the UTF-16LE text at `bytes` converts to
 // when the conversion has room for `room` bytes, read up to its first zero
 // unit. Returns -1 when a character that is converted has no code page 932
