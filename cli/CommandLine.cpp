@@ -11,6 +11,10 @@
 namespace {
 
 constexpr const char* kFooter =
+    "The extension lists and the filter mode come from the desktop program's\n"
+    "settings ($XDG_CONFIG_HOME/Tarn Mill/SokuroJ.conf, by default under ~/.config),\n"
+    "which are only read, never written; while all stored lists are empty, the\n"
+    "built-in lists apply.\n"
     "Findings go to stdout as they are found. While stderr is a terminal, a\n"
     "progress line and a closing summary are shown there.\n"
     "Exit status: 0 after a completed scan, with or without findings;\n"
@@ -44,8 +48,8 @@ std::optional<int> CCommandLine::Parse(int argc, char** argv) {
       ->check(CLI::IsMember({"text", "jsonl"}))
       ->type_name("FORMAT");
   app.add_flag("--defaults", m_options.useDefaults,
-               "Ignore stored settings: use the built-in extension lists "
-               "(settings are only read, never written)");
+               "Ignore the stored settings: use the built-in extension lists and "
+               "exclusion mode");
   app.add_option("FOLDER", m_options.folder, "The folder to scan")->required();
 
   try {

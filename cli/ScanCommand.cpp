@@ -16,6 +16,7 @@
 #include "engine/SokuroJDoc.h"
 #include "platform/DirReader.h"
 #include "platform/Utf8.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -23,6 +24,23 @@ int CannotScan(const std::string& folder, const char* reason) {
   std::fprintf(stderr, "sokuro-scan: cannot scan '%s': %s\n", utf8::Visible(folder).c_str(),
                reason);
   return kExitUsage;
+}
+
+// The desktop program's extension lists and mode, read and never written: the
+// scanner must not create or repair the user's settings. While all stored
+// lists are empty the desktop program would write its default lists at its
+// next start; the same defaults are used here, in memory only.
+void ApplyStoredFilter(CScanEngine& engine) {
+  const CSettings store;
+  const CSettings::ListSettings stored = store.ReadLists();
+  if (stored.AllListsEmpty()) {
+    engine.m_nList = CScanEngine::DefaultExclusionList();
+    engine.m_yList = CScanEngine::DefaultInclusionList();
+  } else {
+    engine.m_nList = stored.nList;
+    engine.m_yList = stored.yList;
+  }
+  engine.m_nHowSh = stored.howSh;
 }
 
 ScanCounts Counts(const CPrinterView& view, const CCountingEngine& engine) {
@@ -51,9 +69,10 @@ int CScanCommand::Run() {
   }
 
   CCountingEngine engine;
-  // The engine starts with the built-in extension lists, and no stored
-  // settings are read yet, so --defaults leaves them as they are.
-  if (m_options.useDefaults) engine.ResetFilterToDefaults();
+  if (m_options.useDefaults)
+    engine.ResetFilterToDefaults();
+  else
+    ApplyStoredFilter(engine);
 
   COutputFile output(stdout);
   std::unique_ptr<CFindingWriter> writer;

@@ -1,6 +1,9 @@
 #include "engine/Document.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 
 #include "engine/View.h"
 
@@ -32,4 +35,41 @@ void CDocument::UpdateAllViews(CView* sender, int hint) {
 
 void CDocument::OnCloseDocument() {
   while (!m_views.empty()) RemoveView(m_views.back());
+}
+
+void CDocument::SetTitle(const std::string& title) {
+  m_strTitle = title;
+  if (m_titleListener) m_titleListener();
+}
+
+namespace {
+constexpr std::size_t kSignatureLength = sizeof CDocument::kFileSignature - 1;
+}  // namespace
+
+bool CDocument::OnSaveDocument(const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const std::uint32_t version = kFileVersion;
+  unsigned char bytes[4] = {static_cast<unsigned char>(version & 0xFF),
+                            static_cast<unsigned char>(version >> 8 & 0xFF),
+                            static_cast<unsigned char>(version >> 16 & 0xFF),
+                            static_cast<unsigned char>(version >> 24 & 0xFF)};
+  out.write(kFileSignature, kSignatureLength);
+  out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  out.close();
+  if (!out) return false;
+  SetPathName(path);
+  return true;
+}
+
+bool CDocument::OnOpenDocument(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[kSignatureLength + 4];
+  if (!in.read(head, sizeof head)) return false;
+  if (std::memcmp(head, kFileSignature, kSignatureLength) != 0) return false;
+  const auto* v = reinterpret_cast<const unsigned char*>(head + kSignatureLength);
+  const std::uint32_t version = v[0] | v[1] << 8 | v[2] << 16 | static_cast<std::uint32_t>(v[3]) << 24;
+  // Later versions may add to the file; this one knows only its own.
+  if (version != kFileVersion) return false;
+  SetPathName(path);
+  return true;
 }

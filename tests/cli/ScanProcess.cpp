@@ -10,7 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
+
+#include "tests/support/TempTree.h"
 
 namespace {
 
@@ -21,6 +25,28 @@ std::vector<char*> Argv(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   return argv;
 }
+
+// The test's environment with HOME and XDG_CONFIG_HOME replaced; built before
+// fork, so that the child only has to call execve.
+class Environment {
+ public:
+  explicit Environment(const std::string& home) {
+    for (char** e = environ; *e; ++e) {
+      std::string_view entry(*e);
+      if (!entry.starts_with("HOME=") && !entry.starts_with("XDG_CONFIG_HOME="))
+        m_entries.emplace_back(entry);
+    }
+    m_entries.push_back("HOME=" + home.substr(0, home.size() - 1));
+    m_entries.push_back("XDG_CONFIG_HOME=" + home + ".config");
+    for (std::string& entry : m_entries) m_envp.push_back(entry.data());
+    m_envp.push_back(nullptr);
+  }
+  char** Envp() { return m_envp.data(); }
+
+ private:
+  std::vector<std::string> m_entries;
+  std::vector<char*> m_envp;
+};
 
 int ExitCode(pid_t pid) {
   int status = 0;
@@ -41,12 +67,19 @@ std::string ReadAll(std::FILE* file) {
 
 }  // namespace
 
+std::string SettingsFileIn(const std::string& home) {
+  return home + ".config/Tarn Mill/SokuroJ.conf";
+}
+
 ScanRun RunScan(const std::vector<std::string>& args, const ScanRunOptions& options) {
   // Unnamed temporary files take the output: no pipe can fill up and block.
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   if (!out || !err) throw std::runtime_error("tmpfile failed");
   std::vector<char*> argv = Argv(args);
+  std::optional<TempTree> freshHome;
+  if (options.home.empty()) freshHome.emplace();
+  Environment env(options.home.empty() ? freshHome->Root() : options.home);
 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -58,7 +91,7 @@ ScanRun RunScan(const std::vector<std::string>& args, const ScanRunOptions& opti
         dup2(fileno(err), 2) < 0)
       _exit(126);
     if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(126);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), env.Envp());
     _exit(127);
   }
   ScanRun run;
@@ -72,6 +105,8 @@ ScanRun RunScan(const std::vector<std::string>& args, const ScanRunOptions& opti
 
 PtyRun RunScanOnPty(const std::vector<std::string>& args, unsigned short columns) {
   std::vector<char*> argv = Argv(args);
+  TempTree home;
+  Environment env(home.Root());
   winsize size{};
   size.ws_row = 24;
   size.ws_col = columns;
@@ -79,7 +114,7 @@ PtyRun RunScanOnPty(const std::vector<std::string>& args, unsigned short columns
   pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) throw std::runtime_error("forkpty failed");
   if (pid == 0) {
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), env.Envp());
     _exit(127);
   }
   PtyRun run;

@@ -1,5 +1,7 @@
 #pragma once
-// Runs the built sokuro-scan as a child process, stdin from /dev/null.
+// Runs the built sokuro-scan as a child process, stdin from /dev/null. HOME and
+// XDG_CONFIG_HOME point into a temporary folder, so that the developer's own
+// settings never reach the program under test.
 
 #include <string>
 #include <vector>
@@ -13,7 +15,11 @@ struct ScanRun {
 struct ScanRunOptions {
   std::string workingFolder;  // empty: the test's own
   std::string stdoutPath;     // empty: captured; else stdout is opened on it (e.g. /dev/full)
+  std::string home;           // HOME, ending with '/'; empty: a fresh folder for this run
 };
+
+// The settings file sokuro-scan reads when its HOME is `home` (ending with '/').
+std::string SettingsFileIn(const std::string& home);
 
 ScanRun RunScan(const std::vector<std::string>& args, const ScanRunOptions& options = {});
 
@@ -22,7 +28,8 @@ struct PtyRun {
   std::string output;  // stdout and stderr as the terminal received them
 };
 
-// Runs with stdin, stdout and stderr on one pseudo-terminal `columns` wide.
+// Runs with stdin, stdout and stderr on one pseudo-terminal `columns` wide, with
+// a fresh HOME.
 PtyRun RunScanOnPty(const std::vector<std::string>& args, unsigned short columns);
 
 // What a terminal shows after receiving `output`: "\r" returns to the line's

@@ -1,0 +1,73 @@
+#pragma once
+// The application object: the scan engine with the program's settings, the
+// idle processing that drives the scans, and the commands that concern all
+// windows. There is one, created in main() after the QApplication.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/IdleDriver.h"
+#include "app/RecentFileList.h"
+#include "engine/CmdTarget.h"
+#include "engine/ScanEngine.h"
+
+class CMainFrame;
+class CSettings;
+class CSokuroJDoc;
+
+class CSokuroJApp : public CScanEngine, public CCmdTarget {
+ public:
+  // The user's settings store, or another one (tests).
+  CSokuroJApp();
+  explicit CSokuroJApp(std::unique_ptr<CSettings> settings);
+  ~CSokuroJApp() override;
+
+  static CSokuroJApp* Get() { return s_pApp; }
+
+  // Start-up, in order: locale, settings store, recent files, main frame, the
+  // command line (no argument: a new window; a document file: that document),
+  // the main window shown, the settings loaded, idle processing started.
+  bool InitInstance(const QStringList& arguments);
+  // Writes the recent-file list; returns the exit code.
+  int ExitInstance(int exitCode);
+  // One idle call: the framework's processing (the main frame's updates at
+  // count 0), the pump at count 10; more is asked for at every count but 20.
+  virtual bool OnIdle(int count);
+
+  bool OnCmdMsg(int id, CCmdUI* ui) override;
+  void OnAppAbout();
+  void OnFileNew();
+  void OnFileOpen();
+  // Opens a document file in a new child window; refuses a file of another
+  // kind with a message naming it.
+  bool OpenDocumentFile(const QString& path);
+  void SaveDocument(CSokuroJDoc& doc);
+
+  // Settings loaded at start-up into the lists and the editor choice.
+  void LoadSettings();
+
+  CSettings& Settings() { return *m_pSettings; }
+  CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+  CIdleDriver& IdleDriver() { return m_idle; }
+  CRecentFileList& RecentFiles() { return m_recentFiles; }
+
+  // Test hooks. The file dialogs of open (false) and save (true): the path
+  // chosen, or empty when cancelled. The end of the process.
+  std::function<QString(bool save, const QString& suggestion)> m_fileDialog;
+  std::function<void(int code)> m_exitProcess;
+
+  ExtensionList m_rList;         // editor list
+  std::int32_t m_nEdType = 0;    // editor choice
+
+ private:
+  QString AskFileName(bool save, const QString& suggestion);
+
+  static CSokuroJApp* s_pApp;
+  std::unique_ptr<CSettings> m_pSettings;
+  std::unique_ptr<CMainFrame> m_pMainFrame;
+  CIdleDriver m_idle;
+  CRecentFileList m_recentFiles;
+};

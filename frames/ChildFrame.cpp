@@ -1,0 +1,105 @@
+#include "frames/ChildFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QIcon>
+#include <QSplitter>
+
+#include "app/SokuroJApp.h"
+#include "engine/SokuroJDoc.h"
+#include "frames/ChildFrameStyle.h"
+#include "frames/PaneView.h"
+#include "res/Resource.h"
+#include "settings/Settings.h"
+
+namespace {
+constexpr int kFirstPaneId = 59648;  // the framework's identifier of a splitter's first pane
+}
+
+CChildFrame::CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWidget* parent)
+    : QMdiSubWindow(parent), m_app(app), m_pDoc(std::move(doc)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowIcon(QIcon(":/res/icons/doc.svg"));
+  auto* style = new CChildFrameStyle;
+  style->setParent(this);
+  setStyle(style);
+
+  m_pSplitter = new QSplitter(Qt::Horizontal, this);
+  m_pSplitter->setObjectName(QString::number(kFirstPaneId));
+  m_pSplitter->setChildrenCollapsible(true);
+  // The results view is made first, so it stands first among the document's
+  // views and is told of changes first; the folder view goes to the left.
+  auto* results = new CPaneView(QStringLiteral("検索結果"));
+  auto* folders = new CPaneView(QStringLiteral("フォルダー"));
+  m_pDoc->AddView(results);
+  m_pDoc->AddView(folders);
+  m_pSplitter->addWidget(folders);
+  m_pSplitter->addWidget(results);
+  folders->setMinimumWidth(kMinColumnWidth);
+  m_pSplitter->setStretchFactor(0, 0);
+  m_pSplitter->setStretchFactor(1, 1);
+  const int width = std::max(m_app.Settings().ReadInt(CSettings::kCView, CSettings::kSpW,
+                                                      CSettings::kSpWDefault),
+                             CSettings::kMinSplitterWidth);
+  m_pSplitter->setSizes({width, 1000});
+  setWidget(m_pSplitter);
+
+  m_pDoc->SetTitleListener([this] { UpdateCaption(); });
+  UpdateCaption();
+
+  // The active view follows the focus among the two columns.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    for (int i = 0; i < m_pSplitter->count(); ++i) {
+      QWidget* pane = m_pSplitter->widget(i);
+      if (now && (now == pane || pane->isAncestorOf(now))) m_nActivePane = i;
+    }
+  });
+}
+
+CChildFrame::~CChildFrame() {
+  if (!m_bDestroyed && m_pDoc) m_pDoc->OnCloseDocument();
+}
+
+QWidget* CChildFrame::ActiveView() const { return m_pSplitter->widget(m_nActivePane); }
+
+CCmdTarget* CChildFrame::ActiveViewTarget() const {
+  return dynamic_cast<CCmdTarget*>(ActiveView());
+}
+
+void CChildFrame::UpdateCaption() {
+  // The title is the folder being scanned, a file name in the locale's encoding.
+  const QString title = QFile::decodeName(QByteArray::fromStdString(m_pDoc->GetTitle()));
+  setWindowTitle(title);
+  setAccessibleName(title.isEmpty() ? QStringLiteral("Pakopa") : title);
+}
+
+void CChildFrame::FocusPane(int step) {
+  const int count = m_pSplitter->count();
+  int pane = m_nActivePane;
+  for (int tries = 0; tries < count; ++tries) {
+    pane = (pane + step + count) % count;
+    QWidget* w = m_pSplitter->widget(pane);
+    if (w->isVisible() && w->width() > 0) {
+      w->setFocus(Qt::OtherFocusReason);
+      m_nActivePane = pane;
+      return;
+    }
+  }
+}
+
+bool CChildFrame::OnCmdMsg(int id, CCmdUI* ui) {
+  if (id != res::kIdNextPane && id != res::kIdPrevPane) return false;
+  if (!ui) FocusPane(id == res::kIdNextPane ? 1 : -1);
+  return true;
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+  if (!m_bDestroyed) {
+    m_bDestroyed = true;
+    m_app.Settings().WriteInt(CSettings::kCView, CSettings::kSpW,
+                              m_pSplitter->sizes().value(0));
+    m_pDoc->OnCloseDocument();
+  }
+  QMdiSubWindow::closeEvent(event);
+}

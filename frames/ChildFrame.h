@@ -1,0 +1,43 @@
+#pragma once
+// A child window: one scan document, shown in two columns side by side — the
+// folder view on the left and the results view on the right.
+
+#include <QMdiSubWindow>
+#include <memory>
+
+#include "engine/CmdTarget.h"
+
+class QSplitter;
+class CSokuroJApp;
+class CSokuroJDoc;
+
+class CChildFrame : public QMdiSubWindow, public CCmdTarget {
+  Q_OBJECT
+ public:
+  static constexpr int kMinColumnWidth = 20;  // the column hides when narrower
+
+  CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWidget* parent = nullptr);
+  ~CChildFrame() override;
+
+  CSokuroJDoc& Document() const { return *m_pDoc; }
+  QSplitter* Splitter() const { return m_pSplitter; }
+  // The view commands go to first: the pane that had the focus last; the
+  // folder view when the window opens.
+  QWidget* ActiveView() const;
+  CCmdTarget* ActiveViewTarget() const;
+
+  bool OnCmdMsg(int id, CCmdUI* ui) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void UpdateCaption();
+  void FocusPane(int step);
+
+  CSokuroJApp& m_app;
+  std::unique_ptr<CSokuroJDoc> m_pDoc;
+  QSplitter* m_pSplitter = nullptr;
+  int m_nActivePane = 0;
+  bool m_bDestroyed = false;
+};

@@ -1,0 +1,399 @@
+#include "frames/MainFrame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <ctime>
+
+#include "app/SokuroJApp.h"
+#include "desktop/KeyLocks.h"
+#include "engine/SokuroJDoc.h"
+#include "frames/ChildFrame.h"
+#include "res/Resource.h"
+#include "res/Resources.h"
+#include "settings/Settings.h"
+
+namespace {
+
+constexpr const char* kCaption = "Sokuro";
+constexpr const char* kIdleMessage = "レディ";
+
+QString Prompt(int id) {
+  const QString s = QString::fromUtf8(res::CommandString(id));
+  return s.section('\n', 0, 0);
+}
+
+QString ToolTip(int id) {
+  const QString s = QString::fromUtf8(res::CommandString(id));
+  return s.contains('\n') ? s.section('\n', 1) : QString();
+}
+
+int CommandOf(const QAction* action) { return action->property("commandId").toInt(); }
+
+QString FormatNow(const char* format) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  std::strftime(text, sizeof text, format, &local);
+  return QString::fromLocal8Bit(text);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CSokuroJApp& app) : m_app(app) {
+  setObjectName(QString::number(res::kIdrMainFrame));
+  setWindowTitle(kCaption);
+  setWindowIcon(QIcon(":/res/icons/app.svg"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+
+  // The placement is used as stored, even off the screen.
+  CSettings& settings = m_app.Settings();
+  move(settings.ReadInt(CSettings::kCView, CSettings::kCVx, CSettings::kCVxDefault),
+       settings.ReadInt(CSettings::kCView, CSettings::kCVy, CSettings::kCVyDefault));
+  resize(settings.ReadInt(CSettings::kCView, CSettings::kCVw, CSettings::kCVwDefault),
+         settings.ReadInt(CSettings::kCView, CSettings::kCVh, CSettings::kCVhDefault));
+
+  m_pMdiArea = new QMdiArea(this);
+  m_pMdiArea->setAccessibleName("ウィンドウ");
+  setCentralWidget(m_pMdiArea);
+  connect(m_pMdiArea, &QMdiArea::subWindowActivated, this,
+          [this](QMdiSubWindow* w) { ShowMenuFor(w != nullptr); });
+
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateStatusBar();
+  ShowMenuFor(false);
+}
+
+CMainFrame::~CMainFrame() {
+  // Child windows going away with the frame must not switch its menus.
+  disconnect(m_pMdiArea, nullptr, this, nullptr);
+}
+
+void CMainFrame::CreateActions() {
+  // The accelerators act anywhere in the window. A command is carried out only
+  // when its route has an enabled handler, so the keys of commands that
+  // nothing handles do nothing.
+  for (const res::Accelerator& a : res::Accelerators()) {
+    auto* action = new QAction(this);
+    action->setShortcut(QKeySequence(QString::fromUtf8(a.keys)));
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setProperty("commandId", a.id);
+    const int id = a.id;
+    connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+    addAction(action);
+  }
+}
+
+void CMainFrame::Execute(int id) {
+  CCmdUI ui(id);
+  if (RouteCommand(id, &ui) && ui.m_bEnabled) RouteCommand(id, nullptr);
+}
+
+QAction* CMainFrame::ToolBarAction(int id) const {
+  auto it = m_toolBarActions.find(id);
+  return it == m_toolBarActions.end() ? nullptr : it->second;
+}
+
+namespace {
+
+QAction* MakeCommandAction(QObject* parent, int id, const QString& text) {
+  auto* action = new QAction(text, parent);
+  action->setProperty("commandId", id);
+  action->setStatusTip(Prompt(id));
+  if (id == res::kIdViewToolBar || id == res::kIdViewStatusBar) action->setCheckable(true);
+  return action;
+}
+
+}  // namespace
+
+void CMainFrame::CreateMenus() {
+  auto build = [this](const std::vector<res::MenuPopup>& spec, QList<QMenu*>& menus) {
+    for (const res::MenuPopup& popup : spec) {
+      auto* menu = new QMenu(QString::fromUtf8(popup.title), this);
+      for (const res::MenuItem& item : popup.items) {
+        if (item.id == 0) {
+          menu->addSeparator();
+          continue;
+        }
+        QAction* action = MakeCommandAction(menu, item.id, QString::fromUtf8(item.text));
+        const int id = item.id;
+        connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+        menu->addAction(action);
+      }
+      // The items' states are asked for just before the menu opens.
+      connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        UpdateActionStates(menu->actions());
+        WidenMessagePane(true);
+      });
+      connect(menu, &QMenu::aboutToHide, this, [this] { WidenMessagePane(false); });
+      menus.append(menu);
+    }
+  };
+  build(res::MainMenu(), m_mainMenus);
+  build(res::ChildMenu(), m_childMenus);
+}
+
+void CMainFrame::ShowMenuFor(bool childActive) {
+  if (childActive == m_bChildMenusShown && !menuBar()->actions().isEmpty()) return;
+  m_bChildMenusShown = childActive;
+  menuBar()->clear();
+  for (QMenu* menu : childActive ? m_childMenus : m_mainMenus) menuBar()->addMenu(menu);
+}
+
+void CMainFrame::CreateToolBar() {
+  m_pToolBar = new QToolBar(QStringLiteral("ﾂｰﾙ ﾊﾞｰ"), this);
+  m_pToolBar->setObjectName(QString::number(res::kIdViewToolBar));
+  m_pToolBar->setIconSize(QSize(16, 15));
+  m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+  m_pToolBar->setMovable(true);
+  for (int id : res::ToolBarButtons()) {
+    if (id == 0) {
+      m_pToolBar->addSeparator();
+      continue;
+    }
+    QAction* action = MakeCommandAction(m_pToolBar, id, Prompt(id));
+    action->setIcon(QIcon(QString::fromUtf8(res::ToolBarImage(id))));
+    action->setToolTip(ToolTip(id));
+    connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+    m_pToolBar->addAction(action);
+    m_toolBarActions.emplace(id, action);
+  }
+  addToolBar(Qt::TopToolBarArea, m_pToolBar);
+}
+
+void CMainFrame::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QString::number(res::kIdViewStatusBar));
+  const char* texts[kPaneCount] = {kIdleMessage, "ｶﾅ", "CAP", "NUM", "Date", "Time"};
+  const char* descriptions[kPaneCount] = {"メッセージ", "カナ ロック", "Caps Lock", "Num Lock",
+                                          "日付", "時刻"};
+  for (int i = 0; i < kPaneCount; ++i) {
+    auto* pane = new QLabel(QString::fromUtf8(texts[i]), bar);
+    pane->setAccessibleDescription(QString::fromUtf8(descriptions[i]));
+    if (i == 0) {
+      // A long path must not widen the window.
+      pane->setMinimumWidth(1);
+      pane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      bar->addWidget(pane, 1);
+    } else {
+      pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      pane->setMinimumWidth(pane->sizeHint().width());
+      bar->addPermanentWidget(pane);
+    }
+    m_panes[i] = pane;
+  }
+  // The lock indicators are blank until the display says a lock is on.
+  for (int i = 1; i <= 3; ++i) m_panes[i]->clear();
+
+  // Each tick is input for the idle processing: a new period starts once a
+  // second, so scans advance and the clock moves while nobody touches anything.
+  m_pStatusTimer = new QTimer(bar);
+  m_pStatusTimer->setObjectName(QString::number(res::kIdStatusTimer));
+  m_pStatusTimer->setInterval(res::kStatusTimerMs);
+  connect(m_pStatusTimer, &QTimer::timeout, this, [this] { m_app.IdleDriver().Kick(); });
+  m_pStatusTimer->start();
+}
+
+void CMainFrame::WidenMessagePane(bool wide) {
+  m_nOpenMenus = std::max(0, m_nOpenMenus + (wide ? 1 : -1));
+  // The message pane covers the whole bar while a menu is open, so that long
+  // prompts can be read; the other panes come back when the last menu closes.
+  const bool hide = m_nOpenMenus > 0;
+  for (int i = 1; i < kPaneCount; ++i) m_panes[i]->setVisible(!hide);
+}
+
+void CMainFrame::UpdateActionStates(const QList<QAction*>& actions) {
+  for (QAction* action : actions) {
+    const int id = CommandOf(action);
+    if (id == 0) continue;
+    CCmdUI ui(id);
+    const bool handled = RouteCommand(id, &ui);
+    action->setEnabled(handled && ui.m_bEnabled);
+    if (ui.m_bCheckable) action->setChecked(ui.m_bChecked);
+  }
+}
+
+void CMainFrame::OnIdleUpdate() {
+  UpdateActionStates(m_pToolBar->actions());
+  // A hidden status bar is not updated at all: the clock stands still.
+  if (statusBar()->isVisible()) UpdateStatusPanes();
+}
+
+void CMainFrame::UpdateStatusPanes() {
+  auto setSized = [](QLabel* pane, const QString& text) {
+    pane->setText(text);
+    const int margins = pane->contentsMargins().left() + pane->contentsMargins().right() +
+                        2 * pane->frameWidth() + 2 * pane->margin();
+    pane->setFixedWidth(pane->fontMetrics().horizontalAdvance(text) + margins + 4);
+  };
+  setSized(m_panes[m_nDatePane], FormatNow("%Y/%m/%d"));
+  setSized(m_panes[m_nTimePane], FormatNow("%H:%M:%S"));
+
+  const std::string& current = m_app.m_strCurrentFile;
+  if (!current.empty()) {
+    m_panes[0]->setText(QFile::decodeName(QByteArray::fromStdString(current)));
+    m_bShowingFile = -1;
+  } else if (m_bShowingFile) {
+    m_panes[0]->setText("end");
+    m_bShowingFile = 0;
+  }
+  UpdateLockPanes();
+}
+
+void CMainFrame::UpdateLockPanes() {
+  const KeyLocks locks = ReadKeyLocks();
+  m_panes[2]->setText(locks.known && locks.caps ? "CAP" : "");
+  m_panes[3]->setText(locks.known && locks.num ? "NUM" : "");
+}
+
+CChildFrame* CMainFrame::AddChildFrame(std::unique_ptr<CSokuroJDoc> doc) {
+  auto* child = new CChildFrame(m_app, std::move(doc));
+  m_pMdiArea->addSubWindow(child);
+  child->showMaximized();
+  // The folder view, the left column, is the active view of a new window.
+  child->Splitter()->widget(0)->setFocus(Qt::OtherFocusReason);
+  ShowMenuFor(true);
+  return child;
+}
+
+CChildFrame* CMainFrame::ActiveChild() const {
+  return qobject_cast<CChildFrame*>(m_pMdiArea->activeSubWindow());
+}
+
+QList<CChildFrame*> CMainFrame::ChildFrames() const {
+  QList<CChildFrame*> frames;
+  for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+    if (auto* child = qobject_cast<CChildFrame*>(w)) frames.append(child);
+  return frames;
+}
+
+bool CMainFrame::RouteCommand(int id, CCmdUI* ui) {
+  if (CChildFrame* child = ActiveChild()) {
+    if (CCmdTarget* view = child->ActiveViewTarget(); view && view->OnCmdMsg(id, ui)) return true;
+    if (child->Document().OnCmdMsg(id, ui)) return true;
+    if (child->OnCmdMsg(id, ui)) return true;
+  }
+  if (OnCmdMsg(id, ui)) return true;
+  return m_app.OnCmdMsg(id, ui);
+}
+
+bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
+  switch (id) {
+    case res::kIdViewToolBar:
+      if (ui) ui->SetCheck(m_pToolBar->isVisible());
+      else m_pToolBar->setVisible(!m_pToolBar->isVisible());
+      return true;
+    case res::kIdViewStatusBar:
+      if (ui) ui->SetCheck(statusBar()->isVisible());
+      else statusBar()->setVisible(!statusBar()->isVisible());
+      return true;
+    case res::kIdAppExit:
+      if (!ui) close();
+      return true;
+    case res::kIdDeleteRegistryExit:
+      if (!ui) OnDeleteRegistryAndExit();
+      return true;
+    case res::kIdFileSave:
+      if (!ActiveChild()) return false;
+      if (!ui) m_app.SaveDocument(ActiveChild()->Document());
+      return true;
+    case res::kIdWindowCascade:
+    case res::kIdWindowTile:
+    case res::kIdWindowArrange:
+      if (!ActiveChild()) return false;
+      if (!ui) {
+        if (id == res::kIdWindowCascade) m_pMdiArea->cascadeSubWindows();
+        else if (id == res::kIdWindowTile) TileHorizontally();
+        else ArrangeIcons();
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The windows one above the other, each as wide as the area.
+void CMainFrame::TileHorizontally() {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::StackingOrder))
+    if (!w->isMinimized()) windows.prepend(w);  // the active window first, at the top
+  if (windows.isEmpty()) return;
+  const QRect area = m_pMdiArea->viewport()->rect();
+  const int height = area.height() / static_cast<int>(windows.size());
+  for (int i = 0; i < windows.size(); ++i) {
+    windows[i]->showNormal();
+    windows[i]->setGeometry(0, i * height, area.width(), height);
+  }
+}
+
+// Minimized windows in a row along the bottom of the area.
+void CMainFrame::ArrangeIcons() {
+  const QRect area = m_pMdiArea->viewport()->rect();
+  int x = 0;
+  for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+    if (!w->isMinimized()) continue;
+    const QSize size = w->size();
+    w->move(x, area.height() - size.height());
+    x += size.width();
+  }
+}
+
+void CMainFrame::SavePlacement() {
+  if (isMinimized() || isMaximized()) return;
+  CSettings& settings = m_app.Settings();
+  settings.WriteInt(CSettings::kCView, CSettings::kCVx, x());
+  settings.WriteInt(CSettings::kCView, CSettings::kCVy, y());
+  settings.WriteInt(CSettings::kCView, CSettings::kCVw, width());
+  settings.WriteInt(CSettings::kCView, CSettings::kCVh, height());
+}
+
+void CMainFrame::OnDeleteRegistryAndExit() {
+  // The first question is whether to cancel: only No goes on.
+  if (QMessageBox::warning(this, kCaption,
+                           QStringLiteral("Sokuroの使用しているレジストリーを削除して終了する機能です。"
+                                          "レジストリーを削除するとSokuroの動作状況が変化します。\n"
+                                          "この操作を中止しますか？"),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::No)
+    return;
+  if (QMessageBox::question(this, QStringLiteral("レジストリーを削除"),
+                            QStringLiteral("レジストリーを削除して終了します。\n\n"
+                                           "レジストリーを削除すると\n Sokuroの動作状況が変化します。\n\n"
+                                           "レジストリーを削除して、終了して良いのですね？\n"),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+    return;
+  // What the end would write is written now, then deleted with everything else.
+  SavePlacement();
+  m_app.ExitInstance(0);
+  CSettings& settings = m_app.Settings();
+  settings.DeleteSection(CSettings::kCfView);
+  settings.DeleteSection(CSettings::kCView);
+  settings.DeleteSection(CSettings::kSettings);
+  settings.DeleteRoot();
+  settings.Sync();
+  // No window is closed: their closing would write the settings again.
+  m_app.m_exitProcess(0);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  // The child windows close first and write what they keep.
+  m_pMdiArea->closeAllSubWindows();
+  if (!m_pMdiArea->subWindowList().isEmpty()) {
+    event->ignore();
+    return;
+  }
+  SavePlacement();
+  event->accept();
+}

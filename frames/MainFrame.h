@@ -1,0 +1,87 @@
+#pragma once
+// The main window: the frame of the child windows, with the menu bar, the tool
+// bar and the status bar. It remembers its placement, shows the date, the time
+// and the path the scans handle last, and owns the one-second timer that keeps
+// the idle processing going while the user does nothing.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+
+#include "engine/CmdTarget.h"
+
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QTimer;
+class QToolBar;
+class CChildFrame;
+class CSokuroJApp;
+class CSokuroJDoc;
+
+class CMainFrame : public QMainWindow, public CCmdTarget {
+  Q_OBJECT
+ public:
+  static constexpr int kPaneCount = 6;
+
+  explicit CMainFrame(CSokuroJApp& app);
+  ~CMainFrame() override;
+
+  // The document template's work: a child window for a new document.
+  CChildFrame* AddChildFrame(std::unique_ptr<CSokuroJDoc> doc);
+  CChildFrame* ActiveChild() const;
+  QList<CChildFrame*> ChildFrames() const;
+
+  // Offers a command to the active view, its document, the child frame, this
+  // frame and the application, in that order. See CCmdTarget::OnCmdMsg.
+  bool RouteCommand(int id, CCmdUI* ui);
+  bool OnCmdMsg(int id, CCmdUI* ui) override;
+  // Carries out a command when its route has an enabled handler.
+  void Execute(int id);
+  QAction* ToolBarAction(int id) const;
+  const QList<QMenu*>& Menus(bool child) const { return child ? m_childMenus : m_mainMenus; }
+
+  // The idle-time updates: status bar panes and tool bar button states.
+  void OnIdleUpdate();
+
+  void OnDeleteRegistryAndExit();
+  // Writes the placement unless the window is minimized or maximized.
+  void SavePlacement();
+
+  QMdiArea* MdiArea() const { return m_pMdiArea; }
+  QToolBar* ToolBar() const { return m_pToolBar; }
+  QLabel* Pane(int index) const { return m_panes[index]; }
+  QTimer* StatusTimer() const { return m_pStatusTimer; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void ShowMenuFor(bool childActive);
+  void UpdateActionStates(const QList<QAction*>& actions);
+  void UpdateStatusPanes();
+  void UpdateLockPanes();
+  void WidenMessagePane(bool wide);
+  void TileHorizontally();
+  void ArrangeIcons();
+
+  CSokuroJApp& m_app;
+  QMdiArea* m_pMdiArea = nullptr;
+  QToolBar* m_pToolBar = nullptr;
+  QTimer* m_pStatusTimer = nullptr;
+  QLabel* m_panes[kPaneCount] = {};
+  std::map<int, QAction*> m_toolBarActions;
+  QList<QMenu*> m_mainMenus;
+  QList<QMenu*> m_childMenus;
+  bool m_bChildMenusShown = false;
+  int m_nOpenMenus = 0;
+
+  std::int32_t m_bShowingFile = 0;
+  const std::int32_t m_nDatePane = 4;
+  const std::int32_t m_nTimePane = 5;
+};

@@ -1,0 +1,140 @@
+#pragma once
+// The stored settings of the desktop program, also read by sokuro-scan.
+//
+// A thin layer over QSettings in its native format for the organization
+// "Tarn Mill" and the application "SokuroJ": on Linux the INI file
+// $XDG_CONFIG_HOME/Tarn Mill/SokuroJ.conf (~/.config/... when the variable is
+// unset). Values are plain numbers and UTF-8 strings in named sections.
+//
+// Damaged stores read as defaults and are repaired by the next write:
+// - An INI file QSettings cannot fully parse (binary garbage, a truncated line,
+//   an unclosed section) keeps the values that did parse; the rest read as
+//   defaults. QSettings 6.4 rewrites such a file on the next sync, dropping the
+//   unparsable lines, so nothing more is needed.
+// - A path that is not a regular file (a folder) or a file that cannot be read
+//   reads as an empty store, and QSettings refuses to write over it. Before the
+//   first change, such a path is renamed to "<path>.damaged" ("<path>.damaged2"
+//   ... when that name is taken), so that the write creates a fresh file while
+//   the old one is kept, not deleted.
+// - A readable file that cannot be written (read-only) is left alone: its
+//   values are read, changes stay in memory and are lost.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/ScanEngine.h"
+
+class QSettings;
+
+class CSettings {
+ public:
+  // Where the store lives.
+  static constexpr const char* kOrganization = "Tarn Mill";
+  static constexpr const char* kApplication = "SokuroJ";
+
+  // Sections.
+  static constexpr std::string_view kSettings = "Settings";
+  static constexpr std::string_view kCView = "CView";
+  static constexpr std::string_view kCfView = "CfView";  // never written; only deleted
+  static constexpr std::string_view kRecentFileList = "Recent File List";
+
+  // "Settings": the extension lists, slot i under prefix + i ("nList0".."nList9").
+  static constexpr std::string_view kExclusionListPrefix = "nList";
+  static constexpr std::string_view kInclusionListPrefix = "yList";
+  static constexpr std::string_view kRListPrefix = "rList";  // a third list, kept with the others
+  static constexpr int kListSlots = CScanEngine::kListSize;
+
+  // "Settings": which editor opens a file.
+  static constexpr std::string_view kEdType = "EdType";
+  static constexpr int kEdTypeNotepad = 1017;
+  static constexpr int kEdTypeAssociated = 1018;  // the application associated with the file
+  static constexpr int kEdTypeNamed = 1019;       // the editor named in "eName"
+  static constexpr int kEdTypeDefault = kEdTypeNotepad;
+  static constexpr std::string_view kEName = "eName";  // default ""
+
+  // "Settings": the filter mode (exclusion or inclusion list).
+  static constexpr std::string_view kHowSh = "HowSh";
+  static constexpr int kHowShExclude = CScanEngine::kHowShExclude;  // 1026
+  static constexpr int kHowShInclude = CScanEngine::kHowShInclude;  // 1027
+  static constexpr int kHowShDefault = kHowShExclude;
+
+  // "CView": the main window's place and size, the splitter and the last folder.
+  static constexpr std::string_view kCVx = "CVx";
+  static constexpr std::string_view kCVy = "CVy";
+  static constexpr std::string_view kCVw = "CVw";
+  static constexpr std::string_view kCVh = "CVh";
+  static constexpr std::string_view kSpW = "SpW";
+  static constexpr std::string_view kStDir = "stDir";  // default ""
+  static constexpr int kCVxDefault = 0;
+  static constexpr int kCVyDefault = 0;
+  static constexpr int kCVwDefault = 500;
+  static constexpr int kCVhDefault = 320;
+  static constexpr int kSpWDefault = 200;
+  static constexpr int kMinSplitterWidth = 50;  // a stored SpW below it is used as it
+
+  // "Recent File List": "File1".."File4".
+  static constexpr std::string_view kRecentFilePrefix = "File";
+  static constexpr int kRecentFileCount = 4;
+
+  // The extension lists and the two modes stored with them.
+  struct ListSettings {
+    CScanEngine::ExtensionList nList;  // exclusion list
+    CScanEngine::ExtensionList yList;  // inclusion list
+    CScanEngine::ExtensionList rList;
+    int edType = kEdTypeDefault;
+    int howSh = kHowShDefault;
+
+    // True when all 30 list strings are empty.
+    bool AllListsEmpty() const;
+  };
+
+  // The user's store (native format, organization and application above).
+  CSettings();
+  // An INI file at `path`, for tests and tools.
+  explicit CSettings(const std::string& path);
+  ~CSettings();  // writes pending changes
+  CSettings(const CSettings&) = delete;
+  CSettings& operator=(const CSettings&) = delete;
+
+  // The file behind the store.
+  std::string FileName() const;
+
+  // "nList" and 3 give "nList3".
+  static std::string ListKey(std::string_view prefix, int slot);
+
+  // The stored number, or `def` when the value is absent or not a decimal
+  // number in int's range.
+  int ReadInt(std::string_view section, std::string_view name, int def) const;
+  // The stored text as UTF-8, or `def` when the value is absent or not text
+  // (a list or binary value).
+  std::string ReadString(std::string_view section, std::string_view name,
+                         const std::string& def) const;
+
+  void WriteInt(std::string_view section, std::string_view name, int value);
+  // An empty string is stored as an empty value. Text that is not valid UTF-8
+  // cannot be stored faithfully: the value is removed instead, so that it
+  // reads as absent.
+  void WriteString(std::string_view section, std::string_view name, const std::string& value);
+
+  void DeleteSection(std::string_view section);
+  // Removes every value of the application.
+  void DeleteRoot();
+  // Writes pending changes to the file now.
+  void Sync();
+
+  // The lists as stored ("" for absent slots), with EdType and HowSh (their
+  // defaults when absent). Writes nothing.
+  ListSettings ReadLists() const;
+  // The desktop program's start-up rule: the stored lists, unless all 30 list
+  // strings are empty; then EdType and HowSh are written back as read, the
+  // default lists are written (exclusion EXE, DLL, BMP; inclusion and rList
+  // [NULL], LOG, TXT) and returned.
+  ListSettings LoadLists();
+
+ private:
+  // Moves a damaged store aside before a change; see the top of this file.
+  void PrepareWrite();
+
+  std::unique_ptr<QSettings> m_settings;
+};

@@ -1,0 +1,70 @@
+#include "tests/app/AppFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include "frames/MainFrame.h"
+
+void AppFixture::SetUp() { Start(); }
+
+void AppFixture::TearDown() {
+  if (m_app) Stop();
+}
+
+void AppFixture::Start(const QStringList& arguments) {
+  m_app = std::make_unique<CSokuroJApp>(std::make_unique<CSettings>(SettingsPath()));
+  m_app->m_exitProcess = [this](int code) { m_exitCode = code; };
+  m_app->m_fileDialog = [this](bool, const QString&) { return m_nextFileName; };
+  ASSERT_TRUE(m_app->InitInstance(arguments));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+}
+
+void AppFixture::Stop() {
+  if (m_app->MainFrame()) m_app->MainFrame()->close();
+  m_app->ExitInstance(0);
+  m_app.reset();
+}
+
+CMainFrame& AppFixture::Frame() { return *m_app->MainFrame(); }
+
+std::unique_ptr<CSettings> AppFixture::StoredSettings() const {
+  return std::make_unique<CSettings>(SettingsPath());
+}
+
+std::shared_ptr<AppFixture::BoxSeen> AppFixture::AnswerNextBox(QMessageBox::StandardButton button) {
+  auto seen = std::make_shared<BoxSeen>();
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, seen, button] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seen->caption = box->windowTitle();
+    seen->text = box->text();
+    seen->seen = true;
+    timer->stop();
+    timer->deleteLater();
+    box->button(button)->click();
+  });
+  timer->start();
+  return seen;
+}
+
+bool AppFixture::WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  // A real event loop, not QTest::qWaitFor: that one sleeps between rounds of
+  // events, which would stretch each idle step to ten milliseconds.
+  if (done()) return true;
+  QEventLoop loop;
+  QTimer check, deadline;
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    if (done()) loop.quit();
+  });
+  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+  check.start(1);
+  deadline.setSingleShot(true);
+  deadline.start(timeoutMs);
+  loop.exec();
+  return done();
+}

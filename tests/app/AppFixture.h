@@ -1,0 +1,52 @@
+#pragma once
+// A started application with its own settings file, and helpers to answer the
+// message boxes it opens.
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "app/SokuroJApp.h"
+#include "settings/Settings.h"
+#include "tests/support/TempTree.h"
+
+class CMainFrame;
+
+class AppFixture : public ::testing::Test {
+ public:
+  // Runs events until `done` holds (or `timeoutMs` has passed).
+  static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts (or starts again) the application on the fixture's settings file.
+  void Start(const QStringList& arguments = {});
+  // Ends it as closing the main window does.
+  void Stop();
+
+  CSokuroJApp& App() { return *m_app; }
+  CMainFrame& Frame();
+  // A second view of the settings file, as the next start will read it.
+  std::unique_ptr<CSettings> StoredSettings() const;
+  std::string SettingsPath() const { return m_tree.Path("settings.conf"); }
+
+  // Answers the next message box with `button` once it is open, and records
+  // its caption and text. Waits for it up to `timeoutMs`.
+  struct BoxSeen {
+    QString caption;
+    QString text;
+    bool seen = false;
+  };
+  static std::shared_ptr<BoxSeen> AnswerNextBox(QMessageBox::StandardButton button);
+
+
+  TempTree m_tree;
+  std::unique_ptr<CSokuroJApp> m_app;
+  int m_exitCode = -1;
+  QString m_nextFileName;  // what the file dialogs answer
+};

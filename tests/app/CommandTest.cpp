@@ -1,0 +1,161 @@
+// Command routing and enable states, the accelerators, and the document file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QSplitter>
+#include <QTest>
+#include <QToolBar>
+#include <fstream>
+
+#include "engine/SokuroJDoc.h"
+#include "frames/ChildFrame.h"
+#include "frames/MainFrame.h"
+#include "res/Resource.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+class CommandTest : public AppFixture {
+ protected:
+  // Whether the command's route enables it, as a menu asks before it opens.
+  bool Enabled(int id) {
+    CCmdUI ui(id);
+    return Frame().RouteCommand(id, &ui) && ui.m_bEnabled;
+  }
+  QAction* MenuAction(bool child, int id) {
+    for (QMenu* menu : Frame().Menus(child))
+      for (QAction* a : menu->actions())
+        if (a->property("commandId").toInt() == id) return a;
+    return nullptr;
+  }
+};
+
+TEST_F(CommandTest, EnableStatesFollowTheRoute) {
+  ASSERT_NE(Frame().ActiveChild(), nullptr);
+  // Handled: the frame, the application, the child frame.
+  for (int id : {res::kIdFileNew, res::kIdFileOpen, res::kIdFileSave, res::kIdAppAbout,
+                 res::kIdAppExit, res::kIdViewToolBar, res::kIdViewStatusBar,
+                 res::kIdDeleteRegistryExit, res::kIdWindowCascade, res::kIdWindowTile,
+                 res::kIdWindowArrange, res::kIdNextPane, res::kIdPrevPane})
+    EXPECT_TRUE(Enabled(id)) << id;
+  // Not built yet, or without effect in this program.
+  for (int id : {res::kIdGotoFolder, res::kIdOpenWithApp, res::kIdShowSelection, res::kIdManual,
+                 res::kIdOptions, res::kIdExpand, res::kIdCollapse, res::kIdExpandAll,
+                 res::kIdCollapseAll, res::kIdEditCopy, res::kIdEditPaste, res::kIdCancelEsc})
+    EXPECT_FALSE(Enabled(id)) << id;
+
+  // A menu's items take their states just before it opens; the tool bar's at idle.
+  QMenu* fileMenu = Frame().Menus(true).front();
+  emit fileMenu->aboutToShow();
+  EXPECT_FALSE(MenuAction(true, res::kIdGotoFolder)->isEnabled());
+  EXPECT_TRUE(MenuAction(true, res::kIdFileNew)->isEnabled());
+  emit fileMenu->aboutToHide();
+  App().OnIdle(0);
+  EXPECT_FALSE(Frame().ToolBarAction(res::kIdExpandAll)->isEnabled());
+  EXPECT_TRUE(Frame().ToolBarAction(res::kIdAppAbout)->isEnabled());
+}
+
+TEST_F(CommandTest, WithoutAChildWindowItsCommandsAreOff) {
+  Frame().ActiveChild()->close();
+  ASSERT_TRUE(WaitFor([&] { return Frame().ActiveChild() == nullptr; }));
+  EXPECT_FALSE(Enabled(res::kIdFileSave));
+  EXPECT_FALSE(Enabled(res::kIdWindowCascade));
+  EXPECT_FALSE(Enabled(res::kIdNextPane));
+  EXPECT_TRUE(Enabled(res::kIdFileNew));
+  // The menu bar is menu 128 again.
+  EXPECT_EQ(Frame().menuBar()->actions().size(), 4);
+}
+
+TEST_F(CommandTest, CtrlNOpensWindowsEachWithItsOwnDocument) {
+  for (int i = 0; i < 3; ++i) QTest::keyClick(&Frame(), Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(WaitFor([&] { return Frame().ChildFrames().size() == 4; }));
+  EXPECT_EQ(App().Documents().size(), 4u);
+  EXPECT_EQ(Frame().menuBar()->actions().size(), 5);  // menu 129
+}
+
+TEST_F(CommandTest, F6MovesTheFocusBetweenTheColumns) {
+  CChildFrame* child = Frame().ActiveChild();
+  QSplitter* splitter = child->Splitter();
+  ASSERT_TRUE(WaitFor([&] { return splitter->widget(0)->hasFocus(); }));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+  EXPECT_TRUE(WaitFor([&] { return splitter->widget(1)->hasFocus(); }));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+  EXPECT_TRUE(WaitFor([&] { return splitter->widget(0)->hasFocus(); }));
+}
+
+TEST_F(CommandTest, KeysOfCommandsWithoutEffectDoNothing) {
+  const int windows = static_cast<int>(Frame().ChildFrames().size());
+  for (auto key : {Qt::Key_C, Qt::Key_X, Qt::Key_V, Qt::Key_Z})
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QTest::qWait(20);
+  EXPECT_EQ(Frame().ChildFrames().size(), windows);
+  EXPECT_TRUE(Frame().isVisible());
+}
+
+TEST_F(CommandTest, BarsAreHiddenAndShownWithTheirCheckMarks) {
+  QAction* toolBarItem = MenuAction(true, res::kIdViewToolBar);
+  QAction* statusBarItem = MenuAction(true, res::kIdViewStatusBar);
+  emit Frame().Menus(true)[1]->aboutToShow();
+  EXPECT_TRUE(toolBarItem->isChecked());
+  EXPECT_TRUE(statusBarItem->isChecked());
+  toolBarItem->trigger();
+  statusBarItem->trigger();
+  emit Frame().Menus(true)[1]->aboutToShow();
+  EXPECT_FALSE(Frame().ToolBar()->isVisible());
+  EXPECT_FALSE(Frame().statusBar()->isVisible());
+  EXPECT_FALSE(toolBarItem->isChecked());
+  EXPECT_FALSE(statusBarItem->isChecked());
+  toolBarItem->trigger();
+  statusBarItem->trigger();
+  EXPECT_TRUE(Frame().ToolBar()->isVisible());
+  EXPECT_TRUE(Frame().statusBar()->isVisible());
+  emit Frame().Menus(true)[1]->aboutToHide();
+}
+
+TEST_F(CommandTest, DocumentFileRoundTripAndForeignFileRefused) {
+  const std::string path = m_tree.Path("saved.pakopa");
+  m_nextFileName = QString::fromStdString(path);
+  QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(m_nextFileName); }));
+  std::ifstream in(path, std::ios::binary);
+  std::string head(14, '\0');
+  in.read(head.data(), 14);
+  EXPECT_EQ(head, "SokuroJ Pakopa");
+
+  ASSERT_TRUE(App().OpenDocumentFile(m_nextFileName));
+  EXPECT_EQ(Frame().ChildFrames().size(), 2);
+  EXPECT_EQ(Frame().ActiveChild()->windowTitle(), "saved.pakopa");
+  EXPECT_EQ(App().RecentFiles().Entries().front(), path);
+
+  const std::string foreign = m_tree.WriteFile("notes.txt", "just text\n");
+  auto box = AnswerNextBox(QMessageBox::Ok);
+  EXPECT_FALSE(App().OpenDocumentFile(QString::fromStdString(foreign)));
+  ASSERT_TRUE(box->seen);
+  EXPECT_EQ(box->caption, "Sokuro");
+  EXPECT_TRUE(box->text.contains(QString::fromStdString(foreign)));
+  EXPECT_EQ(Frame().ChildFrames().size(), 2);
+  EXPECT_EQ(App().Documents().size(), 2u);
+}
+
+TEST_F(CommandTest, RecentFilesAreWrittenAtTheEnd) {
+  const std::string a = m_tree.Path("a.pakopa"), b = m_tree.Path("b.pakopa");
+  for (const std::string& p : {a, b}) {
+    m_nextFileName = QString::fromStdString(p);
+    CSokuroJDoc& doc = Frame().ActiveChild()->Document();
+    doc.SetPathName("");
+    App().SaveDocument(doc);
+  }
+  Stop();
+  auto stored = StoredSettings();
+  EXPECT_EQ(stored->ReadString(CSettings::kRecentFileList, "File1", ""), b);
+  EXPECT_EQ(stored->ReadString(CSettings::kRecentFileList, "File2", ""), a);
+  EXPECT_EQ(stored->ReadString(CSettings::kRecentFileList, "File3", "absent"), "absent");
+}
+
+}  // namespace

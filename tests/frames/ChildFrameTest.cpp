@@ -1,0 +1,92 @@
+// The child window: two columns, the left one's width kept in "SpW".
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QSplitter>
+#include <QTest>
+
+#include "engine/SokuroJDoc.h"
+#include "engine/View.h"
+#include "frames/ChildFrame.h"
+#include "frames/MainFrame.h"
+#include "res/Resource.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+class ChildFrameTest : public AppFixture {
+ protected:
+  int LeftWidth() { return Frame().ActiveChild()->Splitter()->sizes().value(0); }
+};
+
+TEST_F(ChildFrameTest, OpensMaximizedWithTheDefaultColumnWidth) {
+  CChildFrame* child = Frame().ActiveChild();
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(child->isMaximized());
+  EXPECT_EQ(LeftWidth(), 200);
+  // The results view was joined to the document first.
+  ASSERT_EQ(child->Document().Views().size(), 2u);
+  EXPECT_EQ(dynamic_cast<QWidget*>(child->Document().Views()[0]), child->Splitter()->widget(1));
+}
+
+TEST_F(ChildFrameTest, WidthIsSavedOnCloseAndUsedByTheNextWindow) {
+  Frame().resize(800, 500);
+  ASSERT_TRUE(WaitFor([&] { return Frame().ActiveChild()->Splitter()->width() > 500; }));
+  Frame().ActiveChild()->Splitter()->setSizes({320, 400});
+  Frame().ActiveChild()->close();
+  ASSERT_TRUE(WaitFor([&] { return Frame().ActiveChild() == nullptr; }));
+  EXPECT_EQ(StoredSettings()->ReadInt(CSettings::kCView, "SpW", 0), 320);
+  Frame().Execute(res::kIdFileNew);
+  ASSERT_NE(Frame().ActiveChild(), nullptr);
+  EXPECT_EQ(LeftWidth(), 320);
+}
+
+TEST_F(ChildFrameTest, StoredWidthBelowFiftyOpensAtFifty) {
+  App().Settings().WriteInt(CSettings::kCView, CSettings::kSpW, 10);
+  Frame().Execute(res::kIdFileNew);
+  EXPECT_EQ(LeftWidth(), 50);
+}
+
+TEST_F(ChildFrameTest, ColumnNarrowerThanItsMinimumHides) {
+  QSplitter* splitter = Frame().ActiveChild()->Splitter();
+  EXPECT_EQ(splitter->widget(0)->minimumWidth(), CChildFrame::kMinColumnWidth);
+  EXPECT_TRUE(splitter->isCollapsible(0));
+  splitter->setSizes({0, 600});
+  EXPECT_EQ(splitter->sizes().value(0), 0);
+}
+
+TEST_F(ChildFrameTest, TheWindowClosedLastDecides) {
+  Frame().Execute(res::kIdFileNew);
+  QList<CChildFrame*> children = Frame().ChildFrames();
+  ASSERT_EQ(children.size(), 2);
+  children[0]->Splitter()->setSizes({150, 300});
+  children[1]->Splitter()->setSizes({260, 300});
+  children[0]->close();
+  children[1]->close();
+  ASSERT_TRUE(WaitFor([&] { return Frame().ChildFrames().isEmpty(); }));
+  EXPECT_EQ(StoredSettings()->ReadInt(CSettings::kCView, "SpW", 0), 260);
+}
+
+TEST_F(ChildFrameTest, CaptionIsTheDocumentTitle) {
+  TempTree folder;
+  CChildFrame* child = Frame().ActiveChild();
+  EXPECT_EQ(child->windowTitle(), "");
+  child->Document().StartScan(folder.Root(), nullptr);
+  EXPECT_EQ(child->windowTitle(), QString::fromStdString(folder.Root()));
+  EXPECT_EQ(Frame().windowTitle(), "Sokuro");
+  ASSERT_TRUE(WaitFor([&] { return Frame().windowTitle() == "Sokuro"; }));
+}
+
+TEST_F(ChildFrameTest, ClosingAWindowClosesItsDocument) {
+  TempTree folder;
+  folder.WriteFile("a.txt", "x");
+  folder.WriteFile("b.txt", "x");
+  CChildFrame* child = Frame().ActiveChild();
+  child->Document().StartScan(folder.Root(), nullptr);
+  child->close();
+  ASSERT_TRUE(WaitFor([&] { return App().Documents().empty(); }));
+  App().PumpScans();  // the pump finds no document
+  EXPECT_EQ(App().m_strCurrentFile, "");
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The main frame: placement, status bar panes, delete-and-exit.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include "engine/SokuroJDoc.h"
+#include "frames/ChildFrame.h"
+#include "frames/MainFrame.h"
+#include "res/Resource.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+class MainFrameTest : public AppFixture {};
+
+TEST_F(MainFrameTest, FirstStartOpensAtTheDefaultPlacement) {
+  EXPECT_EQ(Frame().pos(), QPoint(0, 0));
+  EXPECT_EQ(Frame().size(), QSize(500, 320));
+  EXPECT_EQ(Frame().windowTitle(), "Sokuro");
+  // The first start wrote the default lists.
+  auto stored = StoredSettings();
+  EXPECT_EQ(stored->ReadString(CSettings::kSettings, "nList0", ""), "EXE");
+  EXPECT_EQ(stored->ReadInt(CSettings::kSettings, "EdType", 0), 1017);
+}
+
+TEST_F(MainFrameTest, PlacementIsSavedAndRestored) {
+  Frame().move(40, 30);
+  Frame().resize(640, 420);
+  ASSERT_TRUE(WaitFor([&] { return Frame().size() == QSize(640, 420); }));
+  Stop();
+  auto stored = StoredSettings();
+  EXPECT_EQ(stored->ReadInt(CSettings::kCView, "CVw", 0), 640);
+  EXPECT_EQ(stored->ReadInt(CSettings::kCView, "CVh", 0), 420);
+  EXPECT_EQ(stored->ReadInt(CSettings::kCView, "CVx", -1), 40);
+  EXPECT_EQ(stored->ReadInt(CSettings::kCView, "CVy", -1), 30);
+  stored.reset();
+
+  Start();
+  EXPECT_EQ(Frame().size(), QSize(640, 420));
+  EXPECT_EQ(Frame().pos(), QPoint(40, 30));
+}
+
+TEST_F(MainFrameTest, ClosingWhileMaximizedKeepsTheEarlierPlacement) {
+  Frame().resize(600, 400);
+  Stop();
+  Start();
+  Frame().showMaximized();
+  ASSERT_TRUE(WaitFor([&] { return Frame().isMaximized(); }));
+  Stop();
+  EXPECT_EQ(StoredSettings()->ReadInt(CSettings::kCView, "CVw", 0), 600);
+}
+
+TEST_F(MainFrameTest, MessagePaneShowsTheScanThenEnd) {
+  TempTree folder;
+  folder.WriteFile("a.txt", "x");
+  auto* doc = dynamic_cast<CSokuroJDoc*>(App().Documents().front());
+  App().IdleDriver().Stop();
+  doc->StartScan(folder.Root(), nullptr);
+  App().PumpScans();
+  App().OnIdle(0);
+  EXPECT_EQ(Frame().Pane(0)->text(), QString::fromStdString(folder.Path("a.txt")));
+  App().PumpScans();
+  App().OnIdle(0);
+  EXPECT_EQ(Frame().Pane(0)->text(), "end");
+  Frame().Pane(0)->setText("other");
+  App().OnIdle(0);
+  EXPECT_EQ(Frame().Pane(0)->text(), "other");  // "end" is shown once
+
+  // Date and time, sized to their text.
+  EXPECT_TRUE(QRegularExpression("^\\d{4}/\\d{2}/\\d{2}$").match(Frame().Pane(4)->text()).hasMatch());
+  EXPECT_TRUE(QRegularExpression("^\\d{2}:\\d{2}:\\d{2}$").match(Frame().Pane(5)->text()).hasMatch());
+  EXPECT_LT(Frame().Pane(4)->width(), 200);
+  // Offscreen nothing tells the lock keys: the indicators stay blank.
+  EXPECT_EQ(Frame().Pane(2)->text(), "");
+  EXPECT_EQ(Frame().Pane(3)->text(), "");
+}
+
+TEST_F(MainFrameTest, HiddenStatusBarIsNotUpdatedButScansGoOn) {
+  TempTree folder;
+  folder.WriteFile("a.txt", "x");
+  folder.WriteFile("b.txt", "x");
+  auto* doc = dynamic_cast<CSokuroJDoc*>(App().Documents().front());
+  App().IdleDriver().Stop();
+  Frame().Pane(5)->setText("frozen");
+  Frame().Execute(res::kIdViewStatusBar);
+  ASSERT_FALSE(Frame().statusBar()->isVisible());
+  doc->StartScan(folder.Root(), nullptr);
+  for (int count = 0; count <= 20; ++count) App().OnIdle(count);
+  EXPECT_EQ(doc->m_scanQueue.size(), 1u);
+  EXPECT_EQ(Frame().Pane(5)->text(), "frozen");
+  Frame().Execute(res::kIdViewStatusBar);
+  App().OnIdle(0);
+  EXPECT_NE(Frame().Pane(5)->text(), "frozen");
+}
+
+TEST_F(MainFrameTest, OpenMenuWidensTheMessagePane) {
+  QMenu* menu = Frame().Menus(true).front();
+  emit menu->aboutToShow();
+  for (int i = 1; i < CMainFrame::kPaneCount; ++i) EXPECT_FALSE(Frame().Pane(i)->isVisible()) << i;
+  emit menu->aboutToHide();
+  for (int i = 1; i < CMainFrame::kPaneCount; ++i) EXPECT_TRUE(Frame().Pane(i)->isVisible()) << i;
+}
+
+const char* kFirstQuestion =
+    "Sokuroの使用しているレジストリーを削除して終了する機能です。レジストリーを削除するとSokuroの動作状況が変化します。\n"
+    "この操作を中止しますか？";
+const char* kSecondQuestion =
+    "レジストリーを削除して終了します。\n\nレジストリーを削除すると\n Sokuroの動作状況が変化します。\n\n"
+    "レジストリーを削除して、終了して良いのですね？\n";
+
+TEST_F(MainFrameTest, DeleteAndExitAnsweredYesFirstChangesNothing) {
+  auto first = AnswerNextBox(QMessageBox::Yes);
+  Frame().Execute(res::kIdDeleteRegistryExit);
+  ASSERT_TRUE(first->seen);
+  EXPECT_EQ(first->caption, "Sokuro");
+  EXPECT_EQ(first->text, QString::fromUtf8(kFirstQuestion));
+  EXPECT_EQ(m_exitCode, -1);
+  EXPECT_EQ(StoredSettings()->ReadString(CSettings::kSettings, "nList0", ""), "EXE");
+}
+
+TEST_F(MainFrameTest, DeleteAndExitAnsweredNoSecondChangesNothing) {
+  auto first = AnswerNextBox(QMessageBox::No);
+  std::shared_ptr<BoxSeen> second;
+  // The second box opens only after the first has been answered.
+  QTimer watcher;
+  watcher.setInterval(5);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (first->seen && !second) second = AnswerNextBox(QMessageBox::No);
+  });
+  watcher.start();
+  Frame().Execute(res::kIdDeleteRegistryExit);
+  ASSERT_TRUE(second && second->seen);
+  EXPECT_EQ(second->caption, "レジストリーを削除");
+  EXPECT_EQ(second->text, QString::fromUtf8(kSecondQuestion));
+  EXPECT_EQ(m_exitCode, -1);
+  EXPECT_EQ(StoredSettings()->ReadString(CSettings::kSettings, "nList0", ""), "EXE");
+}
+
+TEST_F(MainFrameTest, DeleteAndExitDeletesEverythingAndTheNextStartRestoresDefaults) {
+  Frame().resize(700, 500);
+  ASSERT_TRUE(WaitFor([&] { return Frame().size() == QSize(700, 500); }));
+  auto first = AnswerNextBox(QMessageBox::No);
+  std::shared_ptr<BoxSeen> second;
+  QTimer watcher;
+  watcher.setInterval(5);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (first->seen && !second) second = AnswerNextBox(QMessageBox::Yes);
+  });
+  watcher.start();
+  Frame().Execute(res::kIdDeleteRegistryExit);
+  ASSERT_TRUE(second && second->seen);
+  EXPECT_EQ(m_exitCode, 0);
+  {
+    auto stored = StoredSettings();
+    EXPECT_EQ(stored->ReadString(CSettings::kSettings, "nList0", "gone"), "gone");
+    EXPECT_EQ(stored->ReadInt(CSettings::kSettings, "EdType", -1), -1);
+    EXPECT_EQ(stored->ReadInt(CSettings::kCView, "CVw", -1), -1);
+  }
+  // The process would have ended here; the windows were never closed, so
+  // nothing was written after the deletion.
+  m_app->m_exitProcess = [](int) {};
+  m_app.reset();
+  EXPECT_EQ(StoredSettings()->ReadInt(CSettings::kCView, "SpW", -1), -1);
+
+  Start();
+  EXPECT_EQ(Frame().size(), QSize(500, 320));
+  EXPECT_EQ(StoredSettings()->ReadString(CSettings::kSettings, "yList0", ""), "[NULL]");
+}
+
+}  // namespace
