@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds Sokuro (release) and scans the folder given on the command line.
-# Usage: scripts/run.sh [-r] [--format text|jsonl] FOLDER
+# Builds Sokuro (release) and starts the desktop program. Arguments go to it.
+# Without a display it says so and names the headless scanner, sokuro-scan,
+# which this build also makes: build/release/cli/sokuro-scan [-r] FOLDER
+# Usage: scripts/run.sh [ARGUMENTS...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/scripts/deps.sh"
+# What users need beyond the build: the SVG pictures and a Japanese font.
+"$root/scripts/deps.sh" libqt6svg6 fonts-noto-cjk
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOKURO_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target sokuro-scan >/dev/null
-exec "$build/cli/sokuro-scan" "$@"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOKURO_BUILD_TESTS=OFF \
+  -DSOKURO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target sokuro sokuro-scan >/dev/null
+exec "$build/app/sokuro" "$@"

@@ -17,6 +17,15 @@ class CMainFrame;
 
 class AppFixture : public ::testing::Test {
  public:
+  // Answers the next message box with `button` once it is open, and records
+  // its caption and text.
+  struct BoxSeen {
+    QString caption;
+    QString text;
+    bool seen = false;
+  };
+  static std::shared_ptr<BoxSeen> AnswerNextBox(QMessageBox::StandardButton button);
+
   // Runs events until `done` holds (or `timeoutMs` has passed).
   static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
@@ -35,14 +44,6 @@ class AppFixture : public ::testing::Test {
   std::unique_ptr<CSettings> StoredSettings() const;
   std::string SettingsPath() const { return m_tree.Path("settings.conf"); }
 
-  // Answers the next message box with `button` once it is open, and records
-  // its caption and text. Waits for it up to `timeoutMs`.
-  struct BoxSeen {
-    QString caption;
-    QString text;
-    bool seen = false;
-  };
-  static std::shared_ptr<BoxSeen> AnswerNextBox(QMessageBox::StandardButton button);
 
 
   TempTree m_tree;
