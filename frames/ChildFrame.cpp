@@ -28,6 +28,7 @@ CChildFrame::CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWi
   m_pSplitter = new QSplitter(Qt::Horizontal, this);
   m_pSplitter->setObjectName(QString::number(kFirstPaneId));
   m_pSplitter->setChildrenCollapsible(true);
+  m_pSplitter->setAccessibleName(QStringLiteral("フォルダーと検索結果"));
   // The results view is made first, so it stands first among the document's
   // views and is told of changes first; the folder view goes to the left.
   auto* results = new CPaneView(QStringLiteral("検索結果"));
