@@ -177,7 +177,7 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QString::number(res::kIdViewStatusBar));
-  bar->setAccessibleName(QStringLiteral("ｽﾃｰﾀｽ ﾊﾞｰ"));
+  // No accessible name: the bar reports its message (menu prompts) itself.
   const char* texts[kPaneCount] = {kIdleMessage, "ｶﾅ", "CAP", "NUM", "Date", "Time"};
   const char* descriptions[kPaneCount] = {"メッセージ", "カナ ロック", "Caps Lock", "Num Lock",
                                           "日付", "時刻"};
