@@ -9,6 +9,7 @@
 
 #include "app/AboutDlg.h"
 #include "engine/SokuroJDoc.h"
+#include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "res/Resource.h"
 #include "settings/Settings.h"
@@ -36,8 +37,16 @@ bool CSokuroJApp::InitInstance(const QStringList& arguments) {
   m_recentFiles.Load(*m_pSettings);
   m_pMainFrame = std::make_unique<CMainFrame>(*this);
 
-  if (arguments.isEmpty()) {
-    OnFileNew();
+  // No argument: a new window. A folder: a new window scanning it. Anything
+  // else: a document file.
+  const QFileInfo argument(arguments.value(0));
+  if (arguments.isEmpty() || argument.isDir()) {
+    CChildFrame* child = OnFileNew();
+    if (child && argument.isDir()) {
+      std::string folder = QFile::encodeName(argument.absoluteFilePath()).toStdString();
+      if (folder.back() != '/') folder += '/';
+      child->Document().StartScan(folder, nullptr);
+    }
   } else if (!OpenDocumentFile(arguments.first())) {
     return false;
   }
@@ -92,10 +101,10 @@ void CSokuroJApp::OnAppAbout() {
   dialog.exec();
 }
 
-void CSokuroJApp::OnFileNew() {
+CChildFrame* CSokuroJApp::OnFileNew() {
   auto doc = std::make_unique<CSokuroJDoc>(*this);
-  if (!doc->OnNewDocument()) return;
-  m_pMainFrame->AddChildFrame(std::move(doc));
+  if (!doc->OnNewDocument()) return nullptr;
+  return m_pMainFrame->AddChildFrame(std::move(doc));
 }
 
 QString CSokuroJApp::AskFileName(bool save, const QString& suggestion) {

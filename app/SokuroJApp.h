@@ -14,6 +14,7 @@
 #include "engine/CmdTarget.h"
 #include "engine/ScanEngine.h"
 
+class CChildFrame;
 class CMainFrame;
 class CSettings;
 class CSokuroJDoc;
@@ -39,7 +40,8 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
   void OnAppAbout();
-  void OnFileNew();
+  // A new child window with a new document.
+  CChildFrame* OnFileNew();
   void OnFileOpen();
   // Opens a document file in a new child window; refuses a file of another
   // kind with a message naming it.

@@ -10,6 +10,7 @@
 #include "engine/SokuroJDoc.h"
 #include "frames/ChildFrameStyle.h"
 #include "frames/PaneView.h"
+#include "results/SokuroJView.h"
 #include "res/Resource.h"
 #include "settings/Settings.h"
 
@@ -31,7 +32,7 @@ CChildFrame::CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWi
   m_pSplitter->setAccessibleName(QStringLiteral("フォルダーと検索結果"));
   // The results view is made first, so it stands first among the document's
   // views and is told of changes first; the folder view goes to the left.
-  auto* results = new CPaneView(QStringLiteral("検索結果"));
+  auto* results = new CSokuroJView;
   auto* folders = new CPaneView(QStringLiteral("フォルダー"));
   m_pDoc->AddView(results);
   m_pDoc->AddView(folders);

@@ -1,0 +1,150 @@
+#include "results/SokuroJView.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QResizeEvent>
+#include <QTreeWidget>
+
+#include "engine/SokuroJDoc.h"
+#include "platform/Cp932.h"
+#include "platform/Utf8.h"
+
+namespace {
+
+constexpr int kRecordRole = Qt::UserRole;
+
+// An icon showing `normal`, and `selected` while its item is selected.
+QIcon ItemIcon(const QString& normal, const QString& selected) {
+  QIcon icon;
+  const QPixmap normalPixmap = QIcon(normal).pixmap(16, 16);
+  icon.addPixmap(normalPixmap, QIcon::Normal);
+  icon.addPixmap(normalPixmap, QIcon::Active);
+  icon.addPixmap(QIcon(selected).pixmap(16, 16), QIcon::Selected);
+  return icon;
+}
+
+// A path as the user's file names are written, on one line.
+QString PathText(const std::string& path) {
+  const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+  return QString::fromStdString(utf8::Visible(name.toStdString()));
+}
+
+// A label is code page 932 text; control characters (CR, LF, TAB, ESC, ...)
+// are shown as symbols, so that every item stays one line.
+QString LabelText(const std::string& label) {
+  return QString::fromStdString(utf8::Visible(cp932::ToUtf8(label)));
+}
+
+}  // namespace
+
+CSokuroJView::CSokuroJView(QWidget* parent) : QWidget(parent) {
+  // The item pictures, made once and shared by every item: the document icon
+  // for files (also when selected), a question mark for findings and an
+  // information mark for the selected finding.
+  m_fileIcon = ItemIcon(":/res/icons/doc.svg", ":/res/icons/doc.svg");
+  m_findingIcon = ItemIcon(":/res/icons/finding.svg", ":/res/icons/finding-selected.svg");
+  setAccessibleName(QStringLiteral("検索結果"));
+  m_tree = new QTreeWidget(this);
+  m_tree->setObjectName(QString::number(kTreeId));
+  m_tree->setAccessibleName(QStringLiteral("検索結果"));
+  m_tree->setHeaderHidden(true);
+  m_tree->setColumnCount(1);
+  m_tree->setRootIsDecorated(true);
+  m_tree->setIconSize(QSize(16, 16));
+  m_tree->setUniformRowHeights(true);  // keeps long trees cheap to lay out
+  m_tree->setTextElideMode(Qt::ElideNone);
+  setFocusProxy(m_tree);
+}
+
+CSokuroJView::~CSokuroJView() {
+  for (const QPointer<QWidget>& viewer : m_hitViewers) delete viewer.data();
+}
+
+CSokuroJDoc* CSokuroJView::Doc() const { return dynamic_cast<CSokuroJDoc*>(GetDocument()); }
+
+const CResultRecord* CSokuroJView::RecordOf(const QTreeWidgetItem* item) {
+  return item ? reinterpret_cast<const CResultRecord*>(item->data(0, kRecordRole).value<quintptr>())
+              : nullptr;
+}
+
+void CSokuroJView::OnUpdate(CView*, int hint) {
+  if (hint == CSokuroJDoc::kHintScanStarted) {
+    m_tree->clear();
+    m_hFileItem = nullptr;
+    m_strCurFile.clear();
+  } else if (hint == CSokuroJDoc::kHintFileScanned) {
+    if (m_strCurFile.empty()) BeginResults();
+    else AppendResults();
+  }
+}
+
+void CSokuroJView::InsertFileItem(CResultList::iterator pos) {
+  m_strCurFile = pos->m_strFile;
+  auto* item = new QTreeWidgetItem(m_tree);
+  item->setText(0, PathText(m_strCurFile));
+  item->setIcon(0, m_fileIcon);
+  item->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(&*pos)));
+  m_hFileItem = item;
+}
+
+void CSokuroJView::InsertFindingItem(CResultList::iterator pos) {
+  auto* item = new QTreeWidgetItem(m_hFileItem);
+  item->setText(0, LabelText(pos->m_strLabel));
+  item->setIcon(0, m_findingIcon);
+  item->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(&*pos)));
+  // Assistive technology sees the tree's items as a flat list: each finding
+  // names its file.
+  item->setData(0, Qt::AccessibleDescriptionRole, PathText(pos->m_strFile));
+  m_posShown = pos;
+}
+
+void CSokuroJView::BeginResults() {
+  CSokuroJDoc* doc = Doc();
+  if (!doc) return;
+  CResultList& results = doc->m_scanResults;
+  auto pos = results.begin();
+  m_posCursor = m_posShown = pos;
+  if (pos == results.end()) return;
+  InsertFileItem(pos);
+  for (int examined = 0; examined < kPassLimit; ++examined) {
+    auto next = std::next(pos);
+    if (pos->m_strFile != m_strCurFile) InsertFileItem(pos);
+    if (!pos->m_strLabel.empty()) InsertFindingItem(pos);
+    if (next == results.end()) return;  // the cursor stays on this record
+    m_posCursor = pos = next;
+  }
+}
+
+void CSokuroJView::AppendResults() {
+  CSokuroJDoc* doc = Doc();
+  if (!doc) return;
+  CResultList& results = doc->m_scanResults;
+  auto pos = m_posCursor;
+  for (int examined = 0; examined < kPassLimit; ++examined) {
+    auto next = std::next(pos);
+    const bool shown = pos == m_posShown;
+    if (pos->m_strFile != m_strCurFile && !shown) InsertFileItem(pos);
+    if (!pos->m_strLabel.empty() && !shown) InsertFindingItem(pos);
+    if (next == results.end()) return;
+    m_posCursor = pos = next;
+  }
+}
+
+void CSokuroJView::AddHitViewer(QWidget* viewer) { m_hitViewers.emplace_back(viewer); }
+
+void CSokuroJView::CloseHitViewer(QWidget* viewer) {
+  if (!viewer) return;
+  viewer->hide();
+  for (auto it = m_hitViewers.begin(); it != m_hitViewers.end(); ++it) {
+    if (it->data() == viewer) {
+      m_hitViewers.erase(it);
+      viewer->deleteLater();
+      return;
+    }
+  }
+}
+
+void CSokuroJView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_tree->setGeometry(0, 0, std::max(event->size().width(), kMinTreeWidth), event->size().height());
+}
