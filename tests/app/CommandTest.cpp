@@ -143,6 +143,20 @@ TEST_F(CommandTest, DocumentFileRoundTripAndForeignFileRefused) {
   EXPECT_EQ(App().Documents().size(), 2u);
 }
 
+TEST_F(CommandTest, AFolderOnTheCommandLineIsScannedInTheFirstWindow) {
+  Stop();
+  TempTree folder;
+  folder.WriteFile("a.txt", "abc\x93\xfa\x96\x7b\x8c\xea\x82\xc5");
+  std::string path = folder.Root();
+  path.pop_back();  // without its final '/'
+  Start({QString::fromStdString(path)});
+  ASSERT_EQ(Frame().ChildFrames().size(), 1);
+  CSokuroJDoc& doc = Frame().ActiveChild()->Document();
+  EXPECT_EQ(doc.m_strFolder, folder.Root());
+  EXPECT_EQ(Frame().ActiveChild()->windowTitle(), QString::fromStdString(folder.Root()));
+  EXPECT_EQ(doc.m_scanQueue.size(), 1u);
+}
+
 TEST_F(CommandTest, RecentFilesAreWrittenAtTheEnd) {
   const std::string a = m_tree.Path("a.pakopa"), b = m_tree.Path("b.pakopa");
   for (const std::string& p : {a, b}) {

@@ -8,9 +8,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QMdiArea>
+#include <QSplitter>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include "app/AboutDlg.h"
+#include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "tests/app/AppFixture.h"
 
@@ -141,6 +145,17 @@ TEST_F(TextsTest, CaptionsAndStatusPanes) {
   EXPECT_EQ(Frame().Pane(0)->text(), "レディ");
   EXPECT_EQ(Frame().Pane(4)->text(), "Date");
   EXPECT_EQ(Frame().Pane(5)->text(), "Time");
+}
+
+TEST_F(TextsTest, ChildWindowColumnsAreNamed) {
+  QSplitter* splitter = Frame().ActiveChild()->Splitter();
+  EXPECT_EQ(splitter->accessibleName(), "フォルダーと検索結果");
+  EXPECT_EQ(splitter->widget(0)->accessibleName(), "フォルダー");
+  EXPECT_EQ(splitter->widget(1)->accessibleName(), "検索結果");
+  QTreeWidget* results = splitter->widget(1)->findChild<QTreeWidget*>("1000");
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->accessibleName(), "検索結果");
+  EXPECT_EQ(Frame().MdiArea()->accessibleName(), "ウィンドウ");
 }
 
 TEST_F(TextsTest, AboutDialog) {

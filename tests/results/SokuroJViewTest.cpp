@@ -1,0 +1,160 @@
+// The results tree, driven through the document's hints as the pump drives it.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "engine/ScanEngine.h"
+#include "engine/SokuroJDoc.h"
+#include "results/SokuroJView.h"
+#include "tests/support/TempTree.h"
+
+namespace {
+
+const std::string kSjis4 = "\x93\xfa\x96\x7b\x8c\xea\x82\xc5";  // 日本語で
+
+class SokuroJViewTest : public ::testing::Test {
+ protected:
+  SokuroJViewTest() : doc(engine) {
+    doc.AddView(&view);
+    view.resize(400, 300);
+    view.show();
+  }
+  void PumpToEnd() {
+    while (!doc.m_scanQueue.empty()) engine.PumpScans();
+  }
+  // Appends a finding to the document's list as the detection does.
+  void AddRecord(const std::string& file, const std::string& label) {
+    CResultRecord& r = doc.m_scanResults.emplace_back();
+    r.m_strFile = file;
+    r.m_strLabel = label;
+  }
+  QTreeWidget& Tree() { return *view.Tree(); }
+  QStringList Children(int file) {
+    QStringList out;
+    QTreeWidgetItem* item = Tree().topLevelItem(file);
+    for (int i = 0; item && i < item->childCount(); ++i) out << item->child(i)->text(0);
+    return out;
+  }
+
+  CScanEngine engine;
+  CSokuroJDoc doc;
+  CSokuroJView view;
+};
+
+TEST_F(SokuroJViewTest, FillsFileByFileAsTheScanGoes) {
+  TempTree tree;
+  tree.WriteFile("plain.txt", "ascii only");
+  tree.WriteFile("two.txt", "ab" + kSjis4 + "\x1b$B$\"\x1b(B");
+  doc.StartScan(tree.Root(), nullptr);
+  PumpToEnd();
+  ASSERT_EQ(Tree().topLevelItemCount(), 1);
+  EXPECT_EQ(Tree().topLevelItem(0)->text(0), QString::fromStdString(tree.Path("two.txt")));
+  EXPECT_EQ(Children(0), (QStringList{"S 2:日本語で␛$B$\"␛(B", "J:10:あ"}));
+  EXPECT_EQ(CSokuroJView::RecordOf(Tree().topLevelItem(0)->child(1))->m_nKind,
+            CResultRecord::kKindJis);
+}
+
+TEST_F(SokuroJViewTest, EachHintAddsOnlyWhatIsNew) {
+  doc.OnFileScanned();  // nothing found yet: the tree stays empty
+  EXPECT_EQ(Tree().topLevelItemCount(), 0);
+  AddRecord("/d/a.txt", "S 0:a1");
+  AddRecord("/d/a.txt", "J:9:a2");
+  doc.OnFileScanned();
+  doc.OnFileScanned();  // a file without findings adds nothing
+  AddRecord("/d/b.txt", "U:0:b1");
+  doc.OnFileScanned();
+  AddRecord("/d/c.txt", "S 4:c1");
+  doc.OnFileScanned();
+  ASSERT_EQ(Tree().topLevelItemCount(), 3);
+  EXPECT_EQ(Children(0), (QStringList{"S 0:a1", "J:9:a2"}));
+  EXPECT_EQ(Children(1), (QStringList{"U:0:b1"}));
+  EXPECT_EQ(Children(2), (QStringList{"S 4:c1"}));
+}
+
+TEST_F(SokuroJViewTest, AFileWhoseFindingsCrossThePassLimitKeepsOneItem) {
+  AddRecord("/d/first.txt", "S 0:first");
+  for (int i = 0; i < CSokuroJView::kPassLimit + 5; ++i) AddRecord("/d/big.txt", "S " + std::to_string(i) + ":x");
+  AddRecord("/d/last.txt", "S 0:last");
+  doc.OnFileScanned();
+  // The first pass stops after 9999 records, in the middle of big.txt.
+  ASSERT_EQ(Tree().topLevelItemCount(), 2);
+  EXPECT_EQ(Tree().topLevelItem(1)->childCount(), CSokuroJView::kPassLimit - 1);
+  doc.OnFileScanned();
+  ASSERT_EQ(Tree().topLevelItemCount(), 3);
+  EXPECT_EQ(Tree().topLevelItem(1)->childCount(), CSokuroJView::kPassLimit + 5);
+  EXPECT_EQ(Tree().topLevelItem(1)->child(CSokuroJView::kPassLimit + 4)->text(0),
+            QString("S %1:x").arg(CSokuroJView::kPassLimit + 4));
+  EXPECT_EQ(Children(2), (QStringList{"S 0:last"}));
+  doc.OnFileScanned();  // nothing new: nothing shown twice
+  EXPECT_EQ(Tree().topLevelItemCount(), 3);
+  EXPECT_EQ(Children(2).size(), 1);
+}
+
+TEST_F(SokuroJViewTest, ANewScanEmptiesTheTreeAtOnce) {
+  TempTree first, second;
+  first.WriteFile("a.txt", kSjis4);
+  first.WriteFile("b.txt", kSjis4);
+  second.WriteFile("c.txt", kSjis4);
+  doc.StartScan(first.Root(), nullptr);
+  engine.PumpScans();
+  ASSERT_EQ(Tree().topLevelItemCount(), 1);
+  doc.StartScan(second.Root(), nullptr);
+  EXPECT_EQ(Tree().topLevelItemCount(), 0);
+  PumpToEnd();
+  ASSERT_EQ(Tree().topLevelItemCount(), 1);
+  EXPECT_EQ(Tree().topLevelItem(0)->text(0), QString::fromStdString(second.Path("c.txt")));
+}
+
+TEST_F(SokuroJViewTest, ControlCharactersKeepEveryItemOnOneLine) {
+  AddRecord("/d/a.txt", "S 0:one\rtwo\nthree\tfour\x1b\x01\x7f" + kSjis4);
+  AddRecord("/d/line\nbreak.txt", "S 0:x");
+  doc.OnFileScanned();
+  ASSERT_EQ(Tree().topLevelItemCount(), 2);
+  EXPECT_EQ(Children(0), QStringList{"S 0:one␍two␊three␉four␛␁␡日本語で"});
+  EXPECT_EQ(Tree().topLevelItem(1)->text(0), "/d/line␊break.txt");
+}
+
+TEST_F(SokuroJViewTest, JapanesePathsAndFileNamesReadAsText) {
+  TempTree tree;
+  const std::string path = tree.WriteFile("日本語フォルダ/メモ.txt", kSjis4);
+  doc.m_bSubfolders = 1;
+  doc.StartScan(tree.Root(), nullptr);
+  PumpToEnd();
+  ASSERT_EQ(Tree().topLevelItemCount(), 1);
+  EXPECT_EQ(Tree().topLevelItem(0)->text(0), QString::fromUtf8(path.c_str()));
+  // A finding names its file for assistive technology, which sees a flat list.
+  EXPECT_EQ(Tree().topLevelItem(0)->child(0)->data(0, Qt::AccessibleDescriptionRole).toString(),
+            QString::fromUtf8(path.c_str()));
+}
+
+TEST_F(SokuroJViewTest, TheTreeIsAtLeastFiftyPixelsWide) {
+  view.resize(30, 120);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.width() == 30; }, 2000));
+  EXPECT_EQ(Tree().width(), 50);
+  EXPECT_EQ(Tree().height(), 120);
+  view.resize(300, 80);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.width() == 300; }, 2000));
+  EXPECT_EQ(Tree().geometry(), QRect(0, 0, 300, 80));
+}
+
+TEST(SokuroJViewOwnershipTest, HitViewersCloseOneByOneAndAllWithTheView) {
+  QPointer<QWidget> first = new QWidget, second = new QWidget, third = new QWidget;
+  {
+    CSokuroJView view;
+    view.AddHitViewer(first);
+    view.AddHitViewer(second);
+    view.AddHitViewer(third);
+    view.CloseHitViewer(second);
+    EXPECT_EQ(view.HitViewerCount(), 2);
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_FALSE(first.isNull());
+  }
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(third.isNull());
+}
+
+}  // namespace
