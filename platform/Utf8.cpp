@@ -106,10 +106,13 @@ std::string Visible(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 8);
   ForEachChar(s, [&](char32_t cp) {
+    // Caret notation, as `cat -v` writes it: plain ASCII that every font
+    // draws (the Unicode control pictures are missing from common fonts).
     if (cp < 0x20) {
-      Append(out, 0x2400 + cp);  // U+2400 SYMBOL FOR NULL onwards
+      out.push_back('^');
+      out.push_back(static_cast<char>('@' + cp));
     } else if (cp == 0x7F) {
-      Append(out, 0x2421);  // SYMBOL FOR DELETE
+      out += "^?";
     } else if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
       Append(out, kReplacement);  // C1 controls and line/paragraph separators
     } else {

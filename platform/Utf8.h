@@ -16,7 +16,7 @@ bool IsValid(std::string_view s);
 std::string Sanitize(std::string_view s);
 
 // Valid UTF-8 with control characters made visible, so the text stays on one
-// line: C0 controls and DEL become their Unicode control pictures (U+2400-U+2421),
+// line: C0 controls and DEL in caret notation ("^J" for a line feed, "^?" for DEL),
 // C1 controls and U+2028/U+2029 become U+FFFD. Invalid bytes become U+FFFD.
 std::string Visible(std::string_view s);
 

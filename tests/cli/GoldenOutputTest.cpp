@@ -31,7 +31,7 @@ TEST_F(GoldenOutput, TextWithSubfolders) {
       "{root}/a.txt\n"
       "  S 3:日本語です\n"
       "{root}/sub/b.txt\n"
-      "  J:1:日本␊\n"
+      "  J:1:日本^J\n"
       "{root}/sub/deeper/c.dat\n"
       "  U:0:日本語ですOK\n",
       tree));
@@ -54,7 +54,7 @@ TEST_F(GoldenOutput, RelativeFolderGivesAbsolutePaths) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, WithRoot(
       "{root}/sub/b.txt\n"
-      "  J:1:日本␊\n"
+      "  J:1:日本^J\n"
       "{root}/sub/deeper/c.dat\n"
       "  U:0:日本語ですOK\n",
       tree));

@@ -24,7 +24,7 @@ TEST(Terminal, ScreenEndsWithFindingsAndSummaryAfterProgress) {
       "{root}/a.txt\n"
       "  S 3:日本語です\n"
       "{root}/sub/b.txt\n"
-      "  J:1:日本␊\n"
+      "  J:1:日本^J\n"
       "{root}/sub/deeper/c.dat\n"
       "  U:0:日本語ですOK\n"
       "6 files examined, 3 folders listed, 3 findings\n",

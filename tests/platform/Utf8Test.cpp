@@ -84,17 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VisibleTest,
     testing::Values(
         VisibleCase{"PlainText", "a b~あ\U0001F600"sv, "a b~あ\U0001F600"},
-        VisibleCase{"Newline", "a\nb"sv, "a\u240Ab"},
-        VisibleCase{"Tab", "\t"sv, "\u2409"},
-        VisibleCase{"Escape", "\x1B[0m"sv, "\u241B[0m"},
-        VisibleCase{"Nul", "\0"sv, "\u2400"},
-        VisibleCase{"UnitSeparator", "\x1F"sv, "\u241F"},
-        VisibleCase{"Delete", "\x7F"sv, "\u2421"},
+        VisibleCase{"Newline", "a\nb"sv, "a^Jb"},
+        VisibleCase{"Tab", "\t"sv, "^I"},
+        VisibleCase{"Escape", "\x1B[0m"sv, "^[[0m"},
+        VisibleCase{"Nul", "\0"sv, "^@"},
+        VisibleCase{"UnitSeparator", "\x1F"sv, "^_"},
+        VisibleCase{"Delete", "\x7F"sv, "^?"},
         VisibleCase{"C1Controls", "\xC2\x80\xC2\x85\xC2\x9F"sv, kBad + kBad + kBad},
         VisibleCase{"NoBreakSpaceKept", "\xC2\xA0"sv, "\u00A0"},
         VisibleCase{"LineAndParagraphSeparators", "a\u2028b\u2029"sv, "a" + kBad + "b" + kBad},
         VisibleCase{"NeighboursOfSeparatorsKept", "\u2027\u202A"sv, "\u2027\u202A"},
-        VisibleCase{"InvalidBytes", "\xFF\r"sv, kBad + "\u240D"}),
+        VisibleCase{"InvalidBytes", "\xFF\r"sv, kBad + "^M"}),
     [](const testing::TestParamInfo<VisibleCase>& info) { return info.param.name; });
 
 }  // namespace

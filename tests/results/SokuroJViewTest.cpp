@@ -51,7 +51,7 @@ TEST_F(SokuroJViewTest, FillsFileByFileAsTheScanGoes) {
   PumpToEnd();
   ASSERT_EQ(Tree().topLevelItemCount(), 1);
   EXPECT_EQ(Tree().topLevelItem(0)->text(0), QString::fromStdString(tree.Path("two.txt")));
-  EXPECT_EQ(Children(0), (QStringList{"S 2:日本語で␛$B$\"␛(B", "J:10:あ"}));
+  EXPECT_EQ(Children(0), (QStringList{"S 2:日本語で^[$B$\"^[(B", "J:10:あ"}));
   EXPECT_EQ(CSokuroJView::RecordOf(Tree().topLevelItem(0)->child(1))->m_nKind,
             CResultRecord::kKindJis);
 }
@@ -112,8 +112,8 @@ TEST_F(SokuroJViewTest, ControlCharactersKeepEveryItemOnOneLine) {
   AddRecord("/d/line\nbreak.txt", "S 0:x");
   doc.OnFileScanned();
   ASSERT_EQ(Tree().topLevelItemCount(), 2);
-  EXPECT_EQ(Children(0), QStringList{"S 0:one␍two␊three␉four␛␁␡日本語で"});
-  EXPECT_EQ(Tree().topLevelItem(1)->text(0), "/d/line␊break.txt");
+  EXPECT_EQ(Children(0), QStringList{"S 0:one^Mtwo^Jthree^Ifour^[^A^?日本語で"});
+  EXPECT_EQ(Tree().topLevelItem(1)->text(0), "/d/line^Jbreak.txt");
 }
 
 TEST_F(SokuroJViewTest, JapanesePathsAndFileNamesReadAsText) {

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Takes a screenshot of a window holding findings of all three kinds, under Xvfb:
+#   xvfb-run -a -s "-screen 0 900x560x24" docs/screenshot-results.sh [PROGRAM] [OUTPUT.png]
+# Needs xdotool, ImageMagick, python3 and a Japanese font (fonts-noto-cjk).
+set -euo pipefail
+program=${1:-build/dev/app/sokuro}
+output=${2:-docs/screenshots/results-three-kinds.png}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$work/サンプル"
+/usr/bin/python3 - "$work/サンプル" <<'PY'
+import sys, pathlib
+d = pathlib.Path(sys.argv[1])
+(d / "shift_jis.txt").write_bytes(b"memo: " + "日本語のテキストです。".encode("cp932") + b"\r\n")
+(d / "iso2022jp.txt").write_bytes(b"Subject: " + "会議のお知らせ".encode("iso2022_jp") + b"\n")
+(d / "utf16.txt").write_bytes("ユニコードの文書です\r\n".encode("utf-16-le"))
+(d / "english.txt").write_bytes(b"plain English\n")
+PY
+"$program" "$work/サンプル" &
+pid=$!
+wid=
+for _ in $(seq 50); do
+  wid=$(xdotool search --name '^Sokuro$' 2>/dev/null | head -1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+xdotool windowmove "$wid" 0 0
+xdotool windowsize "$wid" 860 480
+# The scan takes a step per idle period; moving the pointer gives it more.
+for i in $(seq 60); do xdotool mousemove $((400 + i % 7)) $((300 + i % 5)); sleep 0.05; done
+# Open each file item (one finding each): click the first, then the keyboard.
+xdotool mousemove 300 88 click 1
+sleep 0.3
+xdotool key Right Down Down Right Down Down Right
+xdotool mousemove 700 470
+sleep 1
+import -window root "$output"
+kill "$pid"
