@@ -11,6 +11,7 @@ sokuro_packages=(
   libbenchmark-dev python3 time
   clang libclang-rt-14-dev
   qt6-base-dev libx11-dev
+  xvfb xauth dbus at-spi2-core python3-pyatspi xdotool
 )
 
 missing=()

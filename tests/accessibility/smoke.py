@@ -1,0 +1,530 @@
+#!/usr/bin/python3
+"""Smoke test of the desktop program through AT-SPI, as a screen reader sees it.
+
+Runs inside a private X server and session bus (see CMakeLists.txt):
+    xvfb-run -a -s "-noreset" dbus-run-session -- /usr/bin/python3 smoke.py PROGRAM
+
+It writes a small folder with Shift_JIS, ISO-2022-JP, UTF-16LE and ASCII files,
+starts PROGRAM on it with accessibility on and a private home, and checks over
+the accessibility bus: the menu bar's menus and some of their items, the results
+tree's file and finding items (expanded with real clicks and keys through
+xdotool, since Qt 6.4 exposes only the rows of expanded items), and the status bar's
+"end" once the scan is done. Then it chooses the exit item of the File menu and
+expects the program to end with status 0 (so that a sanitizer build runs its
+leak check). The program is killed at the end whatever happened.
+
+Exit status: 0 when everything was found, 1 otherwise (with a dump of the
+accessible tree), 2 when something this test needs is missing.
+"""
+
+import argparse
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+# pyatspi is imported in main(), after the prerequisites are checked, so that a
+# missing package gives a clear message.
+pyatspi = None
+
+APP_NAME = "sokuro"
+FRAME_NAME = "Sokuro"
+TREE_NAME = "検索結果"
+MESSAGE_PANE_DESCRIPTION = "メッセージ"
+SCAN_DONE_MESSAGE = "end"
+
+# The menus while a child window is open. Qt reports a mnemonic as the letter
+# in brackets without the ampersand, and a shortcut after a tab.
+MENU_TITLES = ["ﾌｧｲﾙ(F)", "表示(V)", "ｳｨﾝﾄﾞｳ(W)", "オプション", "ﾍﾙﾌﾟ(H)"]
+MENU_ITEMS = {
+    "ﾌｧｲﾙ(F)": ["新規作成(N)\tCtrl+N", "アプリケーションから開く", "フォルダーへ行く",
+               "ｱﾌﾟﾘｹｰｼｮﾝの終了(X)"],
+    "表示(V)": ["ﾂｰﾙ ﾊﾞｰ(T)", "ｽﾃｰﾀｽ ﾊﾞｰ(S)", "全て展開", "全て省略"],
+    "ｳｨﾝﾄﾞｳ(W)": ["重ねて表示(C)", "並べて表示(T)", "ｱｲｺﾝの整列(A)"],
+    "オプション": ["オプション"],
+    "ﾍﾙﾌﾟ(H)": ["ﾊﾞｰｼﾞｮﾝ情報 (A)...", "取扱説明"],
+}
+EXIT_MENU, EXIT_ITEM = "ﾌｧｲﾙ(F)", "ｱﾌﾟﾘｹｰｼｮﾝの終了(X)"
+
+JAPANESE = "日本語です"
+# name -> (content, prefix of the finding's label or None for no finding)
+FIXTURE = {
+    "a.txt": (b"abc" + JAPANESE.encode("cp932"), "S 3:"),
+    "b.txt": (b"x" + (JAPANESE + "\n").encode("iso2022_jp"), "J:1:"),
+    "c.dat": ((JAPANESE + "\r\n").encode("utf-16-le"), "U:0:"),
+    "d.txt": (b"plain ASCII text, nothing to find\n", None),
+}
+# Roles a tree's items may have over AT-SPI (Qt 6.4 reports table cells).
+ITEM_ROLES = ("table cell", "tree item")
+
+
+class Failure(Exception):
+    """A check that did not hold; the message says which."""
+
+
+class Stop(BaseException):
+    """A signal asked the test to end (not an Exception: nothing catches it on the way)."""
+
+
+def on_signal(signum, _frame):
+    raise Stop(f"stopped by signal {signum}")
+
+
+def log(message):
+    print(message, flush=True)
+
+
+# ---------------------------------------------------------------- the program
+
+
+def kill_with_parent():
+    # The program dies with this script even if the script is killed outright.
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def write_fixture(folder):
+    os.makedirs(folder)
+    for name, (content, _) in FIXTURE.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(content)
+
+
+def asan_options(options, suppressions, workdir):
+    """ASAN_OPTIONS for the program, with this test's suppressions added (a
+    program built without AddressSanitizer ignores them). A suppressions file
+    that the caller named already stays in force: both go into one file."""
+    flags = [f for f in options.split(":") if f and not f.startswith("suppressions=")]
+    given = [f.split("=", 1)[1] for f in options.split(":") if f.startswith("suppressions=")]
+    if given:
+        merged = os.path.join(workdir, "asan.supp")
+        with open(merged, "w") as out:
+            for path in (given[-1], suppressions):
+                with open(path) as f:
+                    out.write(f.read() + "\n")
+        suppressions = merged
+    return ":".join(flags + [f"suppressions={suppressions}"])
+
+
+def start_program(program, folder, home, asan_suppressions):
+    env = dict(os.environ)
+    runtime = os.path.join(home, "runtime")
+    os.makedirs(os.path.join(home, ".config"))
+    os.makedirs(runtime, mode=0o700)
+    env.update({
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_RUNTIME_DIR": runtime,
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        "QT_QPA_PLATFORM": "xcb",
+    })
+    if asan_suppressions:
+        env["ASAN_OPTIONS"] = asan_options(env.get("ASAN_OPTIONS", ""), asan_suppressions, home)
+    return subprocess.Popen([program, folder], env=env, stdin=subprocess.DEVNULL,
+                            preexec_fn=kill_with_parent)
+
+
+def stop_program(process):
+    """Ends the program if it still runs; returns its exit status."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    return process.returncode
+
+
+# ------------------------------------------------------------- accessibility
+
+
+def states_of(obj):
+    try:
+        return {pyatspi.stateToString(s) for s in obj.getState().getStates()}
+    except Exception:  # an object that went away
+        return set()
+
+
+def children(obj):
+    result = []
+    try:
+        for i in range(obj.childCount):
+            child = obj.getChildAtIndex(i)
+            if child is not None:
+                result.append(child)
+    except Exception:
+        pass
+    return result
+
+
+def walk(obj):
+    yield obj
+    for child in children(obj):
+        yield from walk(child)
+
+
+def describe(obj):
+    try:
+        role, name, description = obj.getRoleName(), obj.name, obj.description
+    except Exception as e:
+        return f"<gone: {e}>"
+    states = sorted(states_of(obj) & {"enabled", "showing", "expandable", "expanded",
+                                      "selected", "focused", "checked"})
+    text = f"[{role}] name={name!r}"
+    if description:
+        text += f" description={description!r}"
+    return text + (f" ({', '.join(states)})" if states else "")
+
+
+def dump(obj, depth=0, out=None):
+    out = [] if out is None else out
+    out.append("  " * depth + describe(obj))
+    for child in children(obj):
+        dump(child, depth + 1, out)
+    return out
+
+
+def refresh(obj):
+    # The library caches names, states and children; this test reads them
+    # again after each change.
+    try:
+        obj.clearCache()
+    except Exception:
+        pass
+
+
+def poll(what, deadline, probe, interval=0.1, between=None, process=None):
+    """Calls probe() until it returns something true; fails at the deadline, or
+    as soon as `process` has ended."""
+    while True:
+        if process is not None and process.poll() is not None:
+            raise Failure(f"the program ended (status {process.returncode}) while waiting "
+                          f"for {what}")
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise Failure(f"timed out waiting for {what}")
+        if between:
+            between()
+        time.sleep(interval)
+
+
+def find_application(process, deadline):
+    pid = process.pid
+
+    def probe():
+        desktop = pyatspi.Registry.getDesktop(0)
+        refresh(desktop)
+        for app in children(desktop):
+            try:
+                if app.name == APP_NAME and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                continue
+        return None
+    return poll(f"the application {APP_NAME!r} (pid {pid}) on the accessibility bus",
+                deadline, probe, interval=0.05, process=process)
+
+
+def first(root, predicate):
+    for obj in walk(root):
+        try:
+            if predicate(obj):
+                return obj
+        except Exception:
+            continue
+    return None
+
+
+def role_is(role):
+    return lambda obj: obj.getRoleName() == role
+
+
+# ------------------------------------------------------------------- input
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True, timeout=10,
+                   stdout=subprocess.DEVNULL)
+
+
+def center(obj):
+    extents = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+
+def focus_window_at(x, y):
+    # Without a window manager nothing gives the keyboard focus on a click.
+    out = subprocess.run(["xdotool", "mousemove", str(x), str(y), "getmouselocation",
+                          "--shell"], check=True, timeout=10, capture_output=True,
+                         text=True).stdout
+    window = dict(line.split("=", 1) for line in out.split() if "=" in line).get("WINDOW")
+    if not window:
+        raise Failure(f"no window under the pointer at {x},{y}")
+    xdotool("windowfocus", "--sync", window)
+
+
+class PointerWiggle:
+    """Moves the pointer within an object: each new position is input, and the
+    program scans one entry per period of input."""
+
+    def __init__(self, obj):
+        self.x, self.y = center(obj)
+        self.step = 0
+
+    def __call__(self):
+        self.step ^= 1
+        try:
+            xdotool("mousemove", self.x + self.step, self.y)
+        except Exception:
+            pass  # only a speed-up
+
+
+# ------------------------------------------------------------------ checks
+
+
+def check_menus(frame, problems):
+    menu_bar = first(frame, role_is("menu bar"))
+    if menu_bar is None:
+        problems.append("no menu bar")
+        return None
+    menus = {}
+    titles = []
+    for menu in children(menu_bar):
+        titles.append(menu.name)
+        menus[menu.name] = menu
+    if titles != MENU_TITLES:
+        problems.append(f"menu bar titles {titles!r}, expected {MENU_TITLES!r}")
+    for title, expected_items in MENU_ITEMS.items():
+        menu = menus.get(title)
+        if menu is None:
+            continue  # already reported
+        if menu.getRoleName() != "menu item":
+            problems.append(f"menu {title!r} has role {menu.getRoleName()!r}, expected 'menu item'")
+        items = [obj for obj in walk(menu) if obj.getRoleName() == "menu item" and obj is not menu]
+        names = [item.name for item in items]
+        for name in expected_items:
+            if name not in names:
+                problems.append(f"menu {title!r} has no item {name!r} (items: {names!r})")
+    return menus
+
+
+def find_menu_item(menus, title, name):
+    menu = (menus or {}).get(title)
+    if menu is None:
+        return None
+    return first(menu, lambda o: o.getRoleName() == "menu item" and o.name == name)
+
+
+def message_pane(frame):
+    bar = first(frame, role_is("status bar"))
+    if bar is None:
+        return None
+    return first(bar, lambda o: o.description == MESSAGE_PANE_DESCRIPTION)
+
+
+def tree_items(tree):
+    return [c for c in children(tree) if c.getRoleName() in ITEM_ROLES]
+
+
+def expand_file_items(tree, frame, deadline, process):
+    """Expands every collapsed item: a click on it, then the Right key. From the
+    bottom up, so that the items still to be clicked stay where they are."""
+    focused = False
+    while True:
+        refresh(frame)
+        collapsed = [c for c in tree_items(tree)
+                     if "expandable" in states_of(c) and "expanded" not in states_of(c)]
+        if not collapsed:
+            return
+        item = collapsed[-1]
+        name = item.name
+        if "showing" not in states_of(item):
+            raise Failure(f"the item {name!r} is not shown on the screen and cannot be clicked")
+        x, y = center(item)
+        if not focused:
+            focus_window_at(x, y)
+            focused = True
+        xdotool("mousemove", x, y, "click", "1")
+        xdotool("key", "Right")
+
+        def expanded():
+            refresh(frame)
+            return any(c.name == name and "expanded" in states_of(c) for c in tree_items(tree))
+        poll(f"the item {name!r} to expand", deadline, expanded, process=process)
+
+
+def check_tree(tree, folder, problems):
+    items = tree_items(tree)
+    by_name = {}
+    for item in items:
+        by_name.setdefault(item.name, []).append(item)
+    roles = sorted({item.getRoleName() for item in items})
+    log(f"tree items ({len(items)}, roles {roles}):")
+    for item in items:
+        log("  " + describe(item))
+
+    for file_name, (_, prefix) in FIXTURE.items():
+        path = os.path.join(folder, file_name)
+        file_items = by_name.get(path, [])
+        if prefix is None:
+            if file_items:
+                problems.append(f"{file_name} has no Japanese text but has an item {path!r}")
+            for item in items:
+                if item.description == path:
+                    problems.append(f"{file_name} has no Japanese text but a finding {item.name!r}")
+            continue
+        if len(file_items) != 1:
+            problems.append(f"expected one file item {path!r}, found {len(file_items)}")
+        findings = [item for item in items if item.description == path]
+        matching = [f for f in findings if f.name.startswith(prefix)]
+        if len(findings) != 1 or not matching:
+            problems.append(f"{file_name}: expected one finding starting with {prefix!r} and "
+                            f"described by its path, found {[f.name for f in findings]!r}")
+            continue
+        if JAPANESE[:3] not in matching[0].name:
+            problems.append(f"{file_name}: the finding {matching[0].name!r} does not show "
+                            f"{JAPANESE[:3]!r}")
+        # The finding's row directly follows its file's row.
+        if file_items:
+            index = items.index(file_items[0])
+            after = items[index + 1] if index + 1 < len(items) else None
+            if after is None or after.name != matching[0].name or after.description != path:
+                problems.append(f"{file_name}: the finding is not the row after its file")
+
+
+# -------------------------------------------------------------------- main
+
+
+def run(program, workdir, timeout, asan_suppressions):
+    start = time.monotonic()
+    deadline = start + timeout
+    folder = os.path.join(workdir, "fixture")
+    write_fixture(folder)
+    process = start_program(program, folder, os.path.join(workdir, "home"), asan_suppressions)
+    app = None
+    try:
+        app = find_application(process, deadline)
+        log(f"on the bus after {time.monotonic() - start:.1f} s")
+        frame = poll(f"the window {FRAME_NAME!r}", deadline,
+                     lambda: (refresh(app), first(app, lambda o: o.getRoleName() == "frame"
+                                                  and o.name == FRAME_NAME))[1],
+                     process=process)
+        tree = poll(f"the tree {TREE_NAME!r}", deadline,
+                    lambda: first(frame, lambda o: o.getRoleName() == "tree"
+                                  and o.name == TREE_NAME), process=process)
+
+        wanted = {os.path.join(folder, n) for n, (_, p) in FIXTURE.items() if p}
+
+        def scan_done():
+            refresh(frame)
+            pane = message_pane(frame)
+            names = {item.name for item in tree_items(tree)}
+            return pane is not None and pane.name == SCAN_DONE_MESSAGE and wanted <= names
+        poll(f"the status bar's {SCAN_DONE_MESSAGE!r} and the items {sorted(wanted)}",
+             deadline, scan_done, between=PointerWiggle(tree), process=process)
+        log(f"scan done after {time.monotonic() - start:.1f} s")
+
+        problems = []
+        menus = check_menus(frame, problems)
+        expand_file_items(tree, frame, deadline, process)
+        refresh(frame)
+        check_tree(tree, folder, problems)
+        pane = message_pane(frame)
+        if pane is None or pane.getRoleName() != "label" or pane.name != SCAN_DONE_MESSAGE:
+            problems.append(f"message pane: {describe(pane) if pane else 'missing'}")
+        if problems:
+            raise Failure("\n  ".join(["missing or wrong:"] + problems))
+
+        # The exit item ends the program normally.
+        exit_item = find_menu_item(menus, EXIT_MENU, EXIT_ITEM)
+        action = exit_item.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        if "Press" not in names:
+            raise Failure(f"the item {EXIT_ITEM!r} has no action 'Press' (actions: {names!r})")
+        log(f"all found after {time.monotonic() - start:.1f} s; choosing {EXIT_ITEM!r}")
+        try:
+            action.doAction(names.index("Press"))
+        except Exception as e:  # the program may be gone before it answers
+            log(f"(no answer to the action: {e})")
+        app = None
+        exit_deadline = max(deadline, time.monotonic() + 20)
+        poll("the program to exit after the exit item", exit_deadline,
+             lambda: process.poll() is not None)
+        if process.returncode != 0:
+            raise Failure(f"the program exited with status {process.returncode}")
+        log(f"the program exited with status 0 after {time.monotonic() - start:.1f} s")
+        return 0
+    except Exception as e:  # a Failure, or anything unexpected
+        if isinstance(e, Failure):
+            log(f"FAIL: {e}")
+        else:
+            log("FAIL: unexpected error:\n" + traceback.format_exc())
+        if app is not None:
+            try:
+                refresh(app)
+                log("accessible tree of the program:\n" + "\n".join(dump(app)))
+            except Exception as dump_error:
+                log(f"(no dump: {dump_error})")
+        return 1
+    finally:
+        status = stop_program(process)
+        if status not in (0, None):
+            log(f"program exit status: {status}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("program", help="the built sokuro")
+    parser.add_argument("--timeout", type=float, default=30,
+                        help="seconds for everything up to the exit item (default 30)")
+    parser.add_argument("--asan-suppressions", metavar="FILE",
+                        help="AddressSanitizer suppressions for the program")
+    args = parser.parse_args()
+
+    for variable, what in (("DISPLAY", "xvfb-run"), ("DBUS_SESSION_BUS_ADDRESS", "dbus-run-session")):
+        if not os.environ.get(variable):
+            log(f"{variable} is not set: run this inside {what} (see CMakeLists.txt)")
+            return 2
+    if shutil.which("xdotool") is None:
+        log("xdotool is missing (Debian package xdotool; scripts/deps.sh installs it)")
+        return 2
+    if not os.access(args.program, os.X_OK):
+        log(f"not an executable program: {args.program}")
+        return 2
+    if args.asan_suppressions and not os.path.isfile(args.asan_suppressions):
+        log(f"no such suppressions file: {args.asan_suppressions}")
+        return 2
+    # Both sides use the private accessibility bus of this session, never one
+    # named by the caller's desktop session.
+    os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+    global pyatspi
+    try:
+        import pyatspi as module
+    except ImportError as e:
+        log(f"pyatspi is missing ({e}): Debian package python3-pyatspi, run with /usr/bin/python3")
+        return 2
+    pyatspi = module
+
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, on_signal)
+    workdir = tempfile.mkdtemp(prefix="sokuro-a11y-")
+    try:
+        return run(os.path.abspath(args.program), workdir, args.timeout,
+                   args.asan_suppressions and os.path.abspath(args.asan_suppressions))
+    except Stop as e:
+        log(f"FAIL: {e}")
+        return 1
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
