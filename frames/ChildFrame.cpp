@@ -39,6 +39,8 @@ CChildFrame::CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWi
   m_pSplitter->addWidget(folders);
   m_pSplitter->addWidget(results);
   folders->setMinimumWidth(kMinColumnWidth);
+  for (int i = 0; i < m_pSplitter->count(); ++i)
+    m_pSplitter->handle(i)->setAccessibleName(QStringLiteral("列の境界"));
   m_pSplitter->setStretchFactor(0, 0);
   m_pSplitter->setStretchFactor(1, 1);
   const int width = std::max(m_app.Settings().ReadInt(CSettings::kCView, CSettings::kSpW,

@@ -10,9 +10,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <ctime>
 
 #include "app/SokuroJApp.h"
@@ -172,6 +174,9 @@ void CMainFrame::CreateToolBar() {
     m_toolBarActions.emplace(id, action);
   }
   addToolBar(Qt::TopToolBarArea, m_pToolBar);
+  // The button that shows the buttons that do not fit has no text of its own.
+  if (auto* more = m_pToolBar->findChild<QToolButton*>("qt_toolbar_ext_button"))
+    more->setAccessibleName(QStringLiteral("その他のボタン"));
 }
 
 void CMainFrame::CreateStatusBar() {
@@ -196,6 +201,7 @@ void CMainFrame::CreateStatusBar() {
     }
     m_panes[i] = pane;
   }
+  if (auto* grip = bar->findChild<QSizeGrip*>()) grip->setAccessibleName(QStringLiteral("サイズ変更"));
   // The lock indicators are blank until the display says a lock is on.
   for (int i = 1; i <= 3; ++i) m_panes[i]->clear();
 
@@ -229,6 +235,10 @@ void CMainFrame::UpdateActionStates(const QList<QAction*>& actions) {
 
 void CMainFrame::OnIdleUpdate() {
   UpdateActionStates(m_pToolBar->actions());
+  // The menu items too, so that assistive technology reads their states
+  // without opening the menus.
+  for (QMenu* menu : m_bChildMenusShown ? m_childMenus : m_mainMenus)
+    UpdateActionStates(menu->actions());
   // A hidden status bar is not updated at all: the clock stands still.
   if (statusBar()->isVisible()) UpdateStatusPanes();
 }
