@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "engine/SokuroJDoc.h"
@@ -54,9 +55,14 @@ CSokuroJView::CSokuroJView(QWidget* parent) : QWidget(parent) {
   m_tree->setUniformRowHeights(true);  // keeps long trees cheap to lay out
   m_tree->setTextElideMode(Qt::ElideNone);
   setFocusProxy(m_tree);
+  m_flushTimer = new QTimer(this);
+  m_flushTimer->setSingleShot(true);
+  m_flushTimer->setInterval(kFlushMs);
+  connect(m_flushTimer, &QTimer::timeout, this, &CSokuroJView::FlushPendingItems);
 }
 
 CSokuroJView::~CSokuroJView() {
+  qDeleteAll(m_pending);
   for (const QPointer<QWidget>& viewer : m_hitViewers) delete viewer.data();
 }
 
@@ -69,18 +75,32 @@ const CResultRecord* CSokuroJView::RecordOf(const QTreeWidgetItem* item) {
 
 void CSokuroJView::OnUpdate(CView*, int hint) {
   if (hint == CSokuroJDoc::kHintScanStarted) {
+    m_flushTimer->stop();
+    qDeleteAll(m_pending);
+    m_pending.clear();
     m_tree->clear();
     m_hFileItem = nullptr;
     m_strCurFile.clear();
   } else if (hint == CSokuroJDoc::kHintFileScanned) {
     if (m_strCurFile.empty()) BeginResults();
     else AppendResults();
+    if (m_pending.isEmpty()) return;
+    if (m_tree->topLevelItemCount() < kImmediateRows) FlushPendingItems();
+    else if (!m_flushTimer->isActive()) m_flushTimer->start();
   }
+}
+
+void CSokuroJView::FlushPendingItems() {
+  m_flushTimer->stop();
+  if (m_pending.isEmpty()) return;
+  m_tree->addTopLevelItems(m_pending);
+  m_pending.clear();
 }
 
 void CSokuroJView::InsertFileItem(CResultList::iterator pos) {
   m_strCurFile = pos->m_strFile;
-  auto* item = new QTreeWidgetItem(m_tree);
+  auto* item = new QTreeWidgetItem;
+  m_pending.append(item);
   item->setText(0, PathText(m_strCurFile));
   item->setIcon(0, m_fileIcon);
   item->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(&*pos)));

@@ -15,6 +15,7 @@
 #include "engine/ResultRecord.h"
 #include "engine/View.h"
 
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class CSokuroJDoc;
@@ -25,6 +26,8 @@ class CSokuroJView : public QWidget, public CView, public CCmdTarget {
   static constexpr int kTreeId = 1000;
   static constexpr int kPassLimit = 9999;  // records examined in one pass at most
   static constexpr int kMinTreeWidth = 50;
+  static constexpr int kImmediateRows = 200;  // top-level rows laid out at once per pass
+  static constexpr int kFlushMs = 100;
 
   explicit CSokuroJView(QWidget* parent = nullptr);
   ~CSokuroJView() override;
@@ -38,6 +41,8 @@ class CSokuroJView : public QWidget, public CView, public CCmdTarget {
   int HitViewerCount() const { return static_cast<int>(m_hitViewers.size()); }
 
   QTreeWidget* Tree() const { return m_tree; }
+  // Puts file items made by the last passes into the tree now (see m_pending).
+  void FlushPendingItems();
   // The finding or file record an item stands for.
   static const CResultRecord* RecordOf(const QTreeWidgetItem* item);
 
@@ -56,5 +61,11 @@ class CSokuroJView : public QWidget, public CView, public CCmdTarget {
   CResultList::iterator m_posShown{};
   std::string m_strCurFile;  // path of the last file item; empty: no findings shown
   QTreeWidgetItem* m_hFileItem = nullptr;
+  // New file items, with their findings, not yet in the tree. Each top-level
+  // insertion makes the tree lay out all its rows again, so in a long tree
+  // the items of several passes go in together, at most every kFlushMs; a
+  // short tree takes them at once.
+  QList<QTreeWidgetItem*> m_pending;
+  QTimer* m_flushTimer = nullptr;
   std::list<QPointer<QWidget>> m_hitViewers;
 };

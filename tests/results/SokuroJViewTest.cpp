@@ -92,6 +92,27 @@ TEST_F(SokuroJViewTest, AFileWhoseFindingsCrossThePassLimitKeepsOneItem) {
   EXPECT_EQ(Children(2).size(), 1);
 }
 
+TEST_F(SokuroJViewTest, ALongTreeTakesNewFilesInBatchesInOrder) {
+  const int files = CSokuroJView::kImmediateRows + 50;
+  for (int i = 0; i < files; ++i) {
+    AddRecord("/d/f" + std::to_string(i), "S 0:" + std::to_string(i));
+    doc.OnFileScanned();
+  }
+  EXPECT_LT(Tree().topLevelItemCount(), files);  // the last ones wait for the batch
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Tree().topLevelItemCount() == files; }, 5000));
+  for (int i = 0; i < files; ++i) {
+    ASSERT_EQ(Tree().topLevelItem(i)->text(0), QString("/d/f%1").arg(i));
+    ASSERT_EQ(Children(i), QStringList{QString("S 0:%1").arg(i)});
+  }
+  // Items still waiting are dropped with the rest when a new scan begins.
+  AddRecord("/d/late", "S 0:late");
+  doc.OnFileScanned();
+  doc.m_scanResults.clear();
+  view.OnUpdate(nullptr, CSokuroJDoc::kHintScanStarted);
+  QTest::qWait(CSokuroJView::kFlushMs * 2);
+  EXPECT_EQ(Tree().topLevelItemCount(), 0);
+}
+
 TEST_F(SokuroJViewTest, ANewScanEmptiesTheTreeAtOnce) {
   TempTree first, second;
   first.WriteFile("a.txt", kSjis4);
