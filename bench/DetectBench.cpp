@@ -25,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,16 +69,9 @@ Bytes Fill(const Bytes& unit) {
   return out;
 }
 
-// The same generator on every run and machine.
-struct SplitMix64 {
-  std::uint64_t state;
-  std::uint64_t Next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-};
+// std::mt19937_64 is fully defined by the standard: the same numbers on
+// every run and machine.
+using Random = std::mt19937_64;
 
 constexpr std::string_view kEnglish =
     "It was the best of times, it was the worst of times, it was the age of wisdom, "
@@ -129,11 +123,11 @@ Bytes KanjiRunsOfThree() {
 
 Bytes HalfwidthKana() {
   // Words of two to six bytes from 0xA1-0xDF, separated by spaces.
-  SplitMix64 rng{0x6b616e61};
+  Random rng(0x6b616e61);
   Bytes out;
   while (out.size() < kBufferSize) {
-    const int len = 2 + static_cast<int>(rng.Next() % 5);
-    for (int k = 0; k < len; ++k) out.push_back(static_cast<unsigned char>(0xA1 + rng.Next() % 63));
+    const int len = 2 + static_cast<int>(rng() % 5);
+    for (int k = 0; k < len; ++k) out.push_back(static_cast<unsigned char>(0xA1 + rng() % 63));
     out.push_back(' ');
   }
   out.resize(kBufferSize);
@@ -141,9 +135,9 @@ Bytes HalfwidthKana() {
 }
 
 Bytes RandomBinary() {
-  SplitMix64 rng{20000};
+  Random rng(20000);
   Bytes out(kBufferSize);
-  for (auto& b : out) b = static_cast<unsigned char>(rng.Next() >> 56);
+  for (auto& b : out) b = static_cast<unsigned char>(rng() >> 56);
   return out;
 }
 

@@ -38,6 +38,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -72,16 +73,9 @@ Memory ReadMemory() {
 
 double Mb(long kb) { return static_cast<double>(kb) / 1024.0; }
 
-// The same generator on every run and machine.
-struct SplitMix64 {
-  std::uint64_t state;
-  std::uint64_t Next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-};
+// std::mt19937_64 is fully defined by the standard: the same numbers on
+// every run and machine.
+using Random = std::mt19937_64;
 
 // Code page 932 bytes of `text`, through the program's own conversion.
 std::string Cp932(const QString& text) {
@@ -111,9 +105,9 @@ class LabelMaker {
  public:
   LabelMaker() : m_text(Cp932(QString::fromUtf8(kProse))) { m_text += m_text; }
 
-  std::string Excerpt(SplitMix64& rng) const {
+  std::string Excerpt(Random& rng) const {
     const std::size_t half = (m_text.size() / 2) - CScanEngine::kExcerptLength;
-    std::size_t start = static_cast<std::size_t>(rng.Next() % half);
+    std::size_t start = static_cast<std::size_t>(rng() % half);
     // Starts on a character, as a finding does.
     std::size_t k = 0;
     while (k < start) k += cp932::IsLeadByte(static_cast<unsigned char>(m_text[k])) ? 2 : 1;
@@ -132,7 +126,7 @@ class LabelMaker {
 // Appends the findings of file number `file` as the detection would: one or two,
 // in the order of their offsets (Shift-JIS, ISO-2022-JP or both, or UTF-16LE).
 // Returns how many.
-int AppendFile(CResultList& results, long file, SplitMix64& rng, const LabelMaker& labels) {
+int AppendFile(CResultList& results, long file, Random& rng, const LabelMaker& labels) {
   static const char* const kExtensions[] = {".txt", ".csv", ".ini", ".log", ".htm", ".c"};
   const std::string path = "/data/folder" + std::to_string(file / 40) + "/file" +
                            std::to_string(file) + kExtensions[file % 6];
@@ -143,9 +137,9 @@ int AppendFile(CResultList& results, long file, SplitMix64& rng, const LabelMake
     r.m_nOffset = offset;
     r.m_nKind = kind;
   };
-  const int offset = static_cast<int>(rng.Next() % 4000);
-  const int later = offset + 1 + static_cast<int>(rng.Next() % 12000);
-  const unsigned pick = static_cast<unsigned>(rng.Next() % 20);
+  const int offset = static_cast<int>(rng() % 4000);
+  const int later = offset + 1 + static_cast<int>(rng() % 12000);
+  const unsigned pick = static_cast<unsigned>(rng() % 20);
   if (pick < 9) {  // Shift-JIS only
     add(CResultRecord::kKindShiftJis, offset, LabelMaker::Tag("S %d:", offset) + labels.Excerpt(rng));
     return 1;
@@ -266,7 +260,7 @@ int main(int argc, char** argv) {
               "events ms", "scroll ms", "block ms", "total ms", "VmRSS MB");
 
   const LabelMaker labels;
-  SplitMix64 rng{20000};
+  Random rng(20000);
   QTreeWidget* tree = view.Tree();
 
   long findings = 0, files = 0, nextReport = options.block;

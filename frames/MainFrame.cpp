@@ -122,8 +122,8 @@ QAction* MakeCommandAction(QObject* parent, int id, const QString& text) {
 }  // namespace
 
 void CMainFrame::CreateMenus() {
-  auto build = [this](const std::vector<res::MenuPopup>& spec, QList<QMenu*>& menus) {
-    for (const res::MenuPopup& popup : spec) {
+  auto build = [this](const std::vector<res::MenuPopup>& layout, QList<QMenu*>& menus) {
+    for (const res::MenuPopup& popup : layout) {
       auto* menu = new QMenu(QString::fromUtf8(popup.title), this);
       for (const res::MenuItem& item : popup.items) {
         if (item.id == 0) {

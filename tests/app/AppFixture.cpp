@@ -35,18 +35,29 @@ std::unique_ptr<CSettings> AppFixture::StoredSettings() const {
 }
 
 std::shared_ptr<AppFixture::BoxSeen> AppFixture::AnswerNextBox(QMessageBox::StandardButton button) {
-  auto seen = std::make_shared<BoxSeen>();
+  return AnswerBoxesInTurn({button}).front();
+}
+
+std::vector<std::shared_ptr<AppFixture::BoxSeen>> AppFixture::AnswerBoxesInTurn(
+    std::vector<QMessageBox::StandardButton> buttons) {
+  std::vector<std::shared_ptr<BoxSeen>> seen;
+  for (std::size_t i = 0; i < buttons.size(); ++i) seen.push_back(std::make_shared<BoxSeen>());
   auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, seen, button] {
+  timer->setInterval(5);
+  auto next = std::make_shared<std::size_t>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, seen, buttons, next] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    seen->caption = box->windowTitle();
-    seen->text = box->text();
-    seen->seen = true;
-    timer->stop();
-    timer->deleteLater();
-    box->button(button)->click();
+    if (!box || box->property("answered").toBool()) return;
+    BoxSeen& record = *seen[*next];
+    record.caption = box->windowTitle();
+    record.text = box->text();
+    record.seen = true;
+    box->setProperty("answered", true);
+    box->button(buttons[(*next)++])->click();
+    if (*next == buttons.size()) {
+      timer->stop();
+      timer->deleteLater();
+    }
   });
   timer->start();
   return seen;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/SokuroJApp.h"
 #include "settings/Settings.h"
@@ -25,6 +26,9 @@ class AppFixture : public ::testing::Test {
     bool seen = false;
   };
   static std::shared_ptr<BoxSeen> AnswerNextBox(QMessageBox::StandardButton button);
+  // Answers the boxes that open one after another, each with the next button.
+  static std::vector<std::shared_ptr<BoxSeen>> AnswerBoxesInTurn(
+      std::vector<QMessageBox::StandardButton> buttons);
 
   // Runs events until `done` holds (or `timeoutMs` has passed).
   static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);

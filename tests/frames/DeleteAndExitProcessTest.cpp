@@ -55,14 +55,7 @@ TEST(DeleteAndExitChild, EndsTheProcess) {
   app.Settings().WriteInt(CSettings::kCView, CSettings::kCVw, 640);
   app.Settings().Sync();
   std::ofstream(std::string(path) + ".started") << "yes\n";
-  auto first = AppFixture::AnswerNextBox(QMessageBox::No);
-  std::shared_ptr<AppFixture::BoxSeen> second;
-  QTimer watcher;
-  watcher.setInterval(5);
-  QObject::connect(&watcher, &QTimer::timeout, [&] {
-    if (first->seen && !second) second = AppFixture::AnswerNextBox(QMessageBox::Yes);
-  });
-  watcher.start();
+  AppFixture::AnswerBoxesInTurn({QMessageBox::No, QMessageBox::Yes});
   app.MainFrame()->Execute(res::kIdDeleteRegistryExit);
   ADD_FAILURE() << "the process went on after delete-and-exit";
 }

@@ -124,17 +124,10 @@ TEST_F(MainFrameTest, DeleteAndExitAnsweredYesFirstChangesNothing) {
 }
 
 TEST_F(MainFrameTest, DeleteAndExitAnsweredNoSecondChangesNothing) {
-  auto first = AnswerNextBox(QMessageBox::No);
-  std::shared_ptr<BoxSeen> second;
-  // The second box opens only after the first has been answered.
-  QTimer watcher;
-  watcher.setInterval(5);
-  QObject::connect(&watcher, &QTimer::timeout, [&] {
-    if (first->seen && !second) second = AnswerNextBox(QMessageBox::No);
-  });
-  watcher.start();
+  auto boxes = AnswerBoxesInTurn({QMessageBox::No, QMessageBox::No});
   Frame().Execute(res::kIdDeleteRegistryExit);
-  ASSERT_TRUE(second && second->seen);
+  const auto& second = boxes[1];
+  ASSERT_TRUE(second->seen);
   EXPECT_EQ(second->caption, "レジストリーを削除");
   EXPECT_EQ(second->text, QString::fromUtf8(kSecondQuestion));
   EXPECT_EQ(m_exitCode, -1);
@@ -144,16 +137,9 @@ TEST_F(MainFrameTest, DeleteAndExitAnsweredNoSecondChangesNothing) {
 TEST_F(MainFrameTest, DeleteAndExitDeletesEverythingAndTheNextStartRestoresDefaults) {
   Frame().resize(700, 500);
   ASSERT_TRUE(WaitFor([&] { return Frame().size() == QSize(700, 500); }));
-  auto first = AnswerNextBox(QMessageBox::No);
-  std::shared_ptr<BoxSeen> second;
-  QTimer watcher;
-  watcher.setInterval(5);
-  QObject::connect(&watcher, &QTimer::timeout, [&] {
-    if (first->seen && !second) second = AnswerNextBox(QMessageBox::Yes);
-  });
-  watcher.start();
+  auto boxes = AnswerBoxesInTurn({QMessageBox::No, QMessageBox::Yes});
   Frame().Execute(res::kIdDeleteRegistryExit);
-  ASSERT_TRUE(second && second->seen);
+  ASSERT_TRUE(boxes[1]->seen);
   EXPECT_EQ(m_exitCode, 0);
   {
     auto stored = StoredSettings();
