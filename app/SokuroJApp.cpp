@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QMessageBox>
 #include <clocale>
 #include <cstdlib>
@@ -54,6 +56,21 @@ bool CSokuroJApp::InitInstance(const QStringList& arguments) {
   LoadSettings();
   m_idle.Start();
   return true;
+}
+
+void CSokuroJApp::BuildFolderRoots() {
+  m_folderNodes.BuildFolderRoots(GetShellFolderPath("Desktop"), GetShellFolderPath("personal"));
+}
+
+std::string CSokuroJApp::GetShellFolderPath(const std::string& valueName) {
+  QString path;
+  if (valueName == "Desktop") {
+    path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!QFileInfo(path).isDir()) return {};
+  } else if (valueName == "personal") {
+    path = QDir::homePath();
+  }
+  return QFile::encodeName(path).toStdString();
 }
 
 int CSokuroJApp::ExitInstance(int exitCode) {

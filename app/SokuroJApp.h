@@ -12,6 +12,7 @@
 #include "app/IdleDriver.h"
 #include "app/RecentFileList.h"
 #include "engine/CmdTarget.h"
+#include "engine/FolderTree.h"
 #include "engine/ScanEngine.h"
 
 class CChildFrame;
@@ -51,6 +52,14 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
   // Settings loaded at start-up into the lists and the editor choice.
   void LoadSettings();
 
+  // The folder tree that every folder view shows: the root "/", then the
+  // Desktop and the home folder.
+  virtual void BuildFolderRoots();
+  // "Desktop": the desktop folder, only when it exists; "personal": the home
+  // folder. Empty otherwise.
+  virtual std::string GetShellFolderPath(const std::string& valueName);
+  CFolderTree& FolderTree() { return m_folderNodes; }
+
   CSettings& Settings() { return *m_pSettings; }
   CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
   CIdleDriver& IdleDriver() { return m_idle; }
@@ -72,4 +81,5 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
   std::unique_ptr<CMainFrame> m_pMainFrame;
   CIdleDriver m_idle;
   CRecentFileList m_recentFiles;
+  CFolderTree m_folderNodes;
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QMdiArea>
 #include <QMenu>
@@ -170,6 +172,29 @@ TEST_F(CommandTest, RecentFilesAreWrittenAtTheEnd) {
   EXPECT_EQ(stored->ReadString(CSettings::kRecentFileList, "File1", ""), b);
   EXPECT_EQ(stored->ReadString(CSettings::kRecentFileList, "File2", ""), a);
   EXPECT_EQ(stored->ReadString(CSettings::kRecentFileList, "File3", "absent"), "absent");
+}
+
+}  // namespace
+
+namespace {
+
+class FolderRootsTest : public AppFixture {};
+
+TEST_F(FolderRootsTest, RootHomeAndTheDesktopOnlyWhenItExists) {
+  const std::string home = QDir::homePath().toStdString();
+  EXPECT_EQ(App().GetShellFolderPath("personal"), home);
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  QDir(desktop).removeRecursively();
+  EXPECT_EQ(App().GetShellFolderPath("Desktop"), "");
+  ASSERT_TRUE(QDir().mkpath(desktop));
+  EXPECT_EQ(App().GetShellFolderPath("Desktop"), desktop.toStdString());
+
+  App().BuildFolderRoots();
+  std::vector<std::string> roots;
+  for (const CFolderNode& node : App().FolderTree().Nodes())
+    if (!node.m_posParent) roots.push_back(App().FolderTree().GetFolderPath(node));
+  EXPECT_EQ(roots, (std::vector<std::string>{"/", desktop.toStdString() + "/", home + "/"}));
+  QDir(desktop).removeRecursively();
 }
 
 }  // namespace
