@@ -3,6 +3,8 @@
 #   xvfb-run -a -s "-screen 0 900x560x24" docs/screenshot-results.sh [PROGRAM] [OUTPUT.png]
 # Needs xdotool, ImageMagick, python3 and a Japanese font (fonts-noto-cjk).
 set -euo pipefail
+# shellcheck source=docs/window.sh
+source "$(dirname "${BASH_SOURCE[0]}")/window.sh"
 program=${1:-build/dev/app/sokuro}
 output=${2:-docs/screenshots/results-three-kinds.png}
 work=$(mktemp -d)
@@ -19,14 +21,7 @@ d = pathlib.Path(sys.argv[1])
 PY
 "$program" "$work/サンプル" &
 pid=$!
-wid=
-for _ in $(seq 50); do
-  wid=$(xdotool search --name '^Sokuro$' 2>/dev/null | head -1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-xdotool windowmove "$wid" 0 0
-xdotool windowsize "$wid" 860 480
+place_main_window 860 480
 # The scan takes a step per idle period; moving the pointer gives it more.
 for i in $(seq 60); do xdotool mousemove $((400 + i % 7)) $((300 + i % 5)); sleep 0.05; done
 # Open each file item (one finding each): click the first, then the keyboard.
