@@ -43,12 +43,12 @@ bool CSokuroJApp::InitInstance(const QStringList& arguments) {
   // else: a document file.
   const QFileInfo argument(arguments.value(0));
   if (arguments.isEmpty() || argument.isDir()) {
-    CChildFrame* child = OnFileNew();
-    if (child && argument.isDir()) {
-      std::string folder = QFile::encodeName(argument.absoluteFilePath()).toStdString();
-      if (folder.back() != '/') folder += '/';
-      child->Document().StartScan(folder, nullptr);
+    if (argument.isDir()) {
+      m_strStartFolder = QFile::encodeName(argument.absoluteFilePath()).toStdString();
+      if (m_strStartFolder.back() != '/') m_strStartFolder += '/';
     }
+    OnFileNew();
+    m_strStartFolder.clear();
   } else if (!OpenDocumentFile(arguments.first())) {
     return false;
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/IdleDriver.h"
 #include "app/RecentFileList.h"
@@ -59,6 +60,9 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
   // folder. Empty otherwise.
   virtual std::string GetShellFolderPath(const std::string& valueName);
   CFolderTree& FolderTree() { return m_folderNodes; }
+  // The folder named on the command line, handed once to the first folder
+  // view, which selects and scans it; empty afterwards.
+  std::string TakeStartFolder() { return std::exchange(m_strStartFolder, {}); }
 
   CSettings& Settings() { return *m_pSettings; }
   CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
@@ -82,4 +86,5 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
   CIdleDriver m_idle;
   CRecentFileList m_recentFiles;
   CFolderTree m_folderNodes;
+  std::string m_strStartFolder;
 };

@@ -9,7 +9,7 @@
 #include "app/SokuroJApp.h"
 #include "engine/SokuroJDoc.h"
 #include "frames/ChildFrameStyle.h"
-#include "frames/PaneView.h"
+#include "folders/FvFile.h"
 #include "results/SokuroJView.h"
 #include "res/Resource.h"
 #include "settings/Settings.h"
@@ -33,7 +33,8 @@ CChildFrame::CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWi
   // The results view is made first, so it stands first among the document's
   // views and is told of changes first; the folder view goes to the left.
   auto* results = new CSokuroJView;
-  auto* folders = new CPaneView(QStringLiteral("フォルダー"));
+  auto* folders = new FvFile(m_app);
+  m_pFileView = folders;
   m_pDoc->AddView(results);
   m_pDoc->AddView(folders);
   m_pSplitter->addWidget(folders);
@@ -60,6 +61,8 @@ CChildFrame::CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWi
     }
   });
 }
+
+void CChildFrame::InitialUpdateFrame() { m_pFileView->OnInitialUpdate(); }
 
 CChildFrame::~CChildFrame() {
   if (!m_bDestroyed && m_pDoc) m_pDoc->OnCloseDocument();
@@ -103,6 +106,7 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
     m_bDestroyed = true;
     m_app.Settings().WriteInt(CSettings::kCView, CSettings::kSpW,
                               m_pSplitter->sizes().value(0));
+    m_pFileView->OnDestroy();
     m_pDoc->OnCloseDocument();
   }
   QMdiSubWindow::closeEvent(event);

@@ -10,6 +10,7 @@
 class QSplitter;
 class CSokuroJApp;
 class CSokuroJDoc;
+class FvFile;
 
 class CChildFrame : public QMdiSubWindow, public CCmdTarget {
   Q_OBJECT
@@ -19,7 +20,12 @@ class CChildFrame : public QMdiSubWindow, public CCmdTarget {
   CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWidget* parent = nullptr);
   ~CChildFrame() override;
 
+  // The views' first update, once the window is shown: the folder view
+  // selects its first folder, which starts the first scan.
+  void InitialUpdateFrame();
+
   CSokuroJDoc& Document() const { return *m_pDoc; }
+  FvFile* FileView() const { return m_pFileView; }
   QSplitter* Splitter() const { return m_pSplitter; }
   // The view commands go to first: the pane that had the focus last; the
   // folder view when the window opens.
@@ -38,6 +44,7 @@ class CChildFrame : public QMdiSubWindow, public CCmdTarget {
   CSokuroJApp& m_app;
   std::unique_ptr<CSokuroJDoc> m_pDoc;
   QSplitter* m_pSplitter = nullptr;
+  FvFile* m_pFileView = nullptr;
   int m_nActivePane = 0;
   bool m_bDestroyed = false;
 };

@@ -277,6 +277,7 @@ CChildFrame* CMainFrame::AddChildFrame(std::unique_ptr<CSokuroJDoc> doc) {
   // The folder view, the left column, is the active view of a new window.
   child->Splitter()->widget(0)->setFocus(Qt::OtherFocusReason);
   ShowMenuFor(true);
+  child->InitialUpdateFrame();
   return child;
 }
 

@@ -9,8 +9,11 @@ namespace res {
 constexpr int kIdrMainFrame = 128;  // main menu (no child window), tool bar, accelerators, app icon
 constexpr int kIdrPakopaType = 129;  // menu while a child window is active, document icon
 
+constexpr int kIdrFolderMenu = 106;  // the folder view's context menu
+
 // Dialogs.
 constexpr int kIddAboutBox = 100;
+constexpr int kIddFileView = 130;  // the folder view's form
 
 // Commands of the framework.
 constexpr int kIdFileNew = 57600;

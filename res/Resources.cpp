@@ -49,6 +49,11 @@ const std::vector<MenuPopup>& ChildMenu() {
   return menu;
 }
 
+const MenuPopup& FolderMenu() {
+  static const MenuPopup menu = {"", {{kIdGotoFolder, "フォルダーへ行く"}}};
+  return menu;
+}
+
 const std::vector<int>& ToolBarButtons() {
   static const std::vector<int> buttons = {
       kIdFileNew,   kIdOpenWithApp,    kIdGotoFolder, 0, kIdExpandAll, kIdCollapseAll, 0,

@@ -20,6 +20,8 @@ struct MenuPopup {
 // Menu 128, while no child window is open, and menu 129, while one is active.
 const std::vector<MenuPopup>& MainMenu();
 const std::vector<MenuPopup>& ChildMenu();
+// The first pop-up of menu 106: the folder view's context menu.
+const MenuPopup& FolderMenu();
 
 // Tool bar 128, in order; 0 is a separator.
 const std::vector<int>& ToolBarButtons();

@@ -43,10 +43,11 @@ TEST_F(CommandTest, EnableStatesFollowTheRoute) {
   for (int id : {res::kIdFileNew, res::kIdFileOpen, res::kIdFileSave, res::kIdAppAbout,
                  res::kIdAppExit, res::kIdViewToolBar, res::kIdViewStatusBar,
                  res::kIdDeleteRegistryExit, res::kIdWindowCascade, res::kIdWindowTile,
-                 res::kIdWindowArrange, res::kIdNextPane, res::kIdPrevPane})
+                 res::kIdWindowArrange, res::kIdNextPane, res::kIdPrevPane,
+                 res::kIdGotoFolder})  // the folder view is active in a new window
     EXPECT_TRUE(Enabled(id)) << id;
   // Not built yet, or without effect in this program.
-  for (int id : {res::kIdGotoFolder, res::kIdOpenWithApp, res::kIdShowSelection, res::kIdManual,
+  for (int id : {res::kIdOpenWithApp, res::kIdShowSelection, res::kIdManual,
                  res::kIdOptions, res::kIdExpand, res::kIdCollapse, res::kIdExpandAll,
                  res::kIdCollapseAll, res::kIdEditCopy, res::kIdEditPaste, res::kIdCancelEsc})
     EXPECT_FALSE(Enabled(id)) << id;
@@ -54,7 +55,8 @@ TEST_F(CommandTest, EnableStatesFollowTheRoute) {
   // A menu's items take their states just before it opens; the tool bar's at idle.
   QMenu* fileMenu = Frame().Menus(true).front();
   emit fileMenu->aboutToShow();
-  EXPECT_FALSE(MenuAction(true, res::kIdGotoFolder)->isEnabled());
+  EXPECT_FALSE(MenuAction(true, res::kIdOpenWithApp)->isEnabled());
+  EXPECT_TRUE(MenuAction(true, res::kIdGotoFolder)->isEnabled());
   EXPECT_TRUE(MenuAction(true, res::kIdFileNew)->isEnabled());
   emit fileMenu->aboutToHide();
   App().OnIdle(0);
@@ -132,7 +134,9 @@ TEST_F(CommandTest, DocumentFileRoundTripAndForeignFileRefused) {
 
   ASSERT_TRUE(App().OpenDocumentFile(m_nextFileName));
   EXPECT_EQ(Frame().ChildFrames().size(), 2);
-  EXPECT_EQ(Frame().ActiveChild()->windowTitle(), "saved.pakopa");
+  // The file holds no findings; its window goes on, like every new window,
+  // to scan the folder its folder view selects first (here the home folder).
+  EXPECT_EQ(Frame().ActiveChild()->windowTitle(), QDir::homePath() + "/");
   EXPECT_EQ(App().RecentFiles().Entries().front(), path);
 
   const std::string foreign = m_tree.WriteFile("notes.txt", "just text\n");
@@ -189,7 +193,9 @@ TEST_F(FolderRootsTest, RootHomeAndTheDesktopOnlyWhenItExists) {
   ASSERT_TRUE(QDir().mkpath(desktop));
   EXPECT_EQ(App().GetShellFolderPath("Desktop"), desktop.toStdString());
 
-  App().BuildFolderRoots();
+  // The roots are built once per run, by the first folder view.
+  Stop();
+  Start();
   std::vector<std::string> roots;
   for (const CFolderNode& node : App().FolderTree().Nodes())
     if (!node.m_posParent) roots.push_back(App().FolderTree().GetFolderPath(node));

@@ -9,19 +9,10 @@
 #include <sstream>
 
 #include "desktop/ProgramLauncher.h"
+#include "tests/desktop/Recorder.h"
 #include "tests/support/TempTree.h"
 
 namespace {
-
-// A fake program that writes each argument on a line of its own into `log`,
-// which appears only once it is complete.
-std::string MakeRecorder(TempTree& tree, const std::string& log) {
-  const std::string path = tree.WriteFile(
-      "bin/recorder", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log +
-                          ".part' && mv '" + log + ".part' '" + log + "'\n");
-  chmod(path.c_str(), 0755);
-  return path;
-}
 
 TEST(ProgramLauncherTest, EachArgumentArrivesWholeAndNothingElseRuns) {
   TempTree tree;
@@ -35,12 +26,9 @@ TEST(ProgramLauncherTest, EachArgumentArrivesWholeAndNothingElseRuns) {
       QStringLiteral("日本語のフォルダ/")};
   ASSERT_TRUE(StartProgram(QString::fromStdString(recorder), arguments));
   ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QString::fromStdString(log)); }, 5000));
-  std::ifstream in(log);
-  std::stringstream expected;
-  for (const QString& a : arguments) expected << a.toStdString() << "\n";
-  std::stringstream got;
-  got << in.rdbuf();
-  EXPECT_EQ(got.str(), expected.str());
+  std::string expected;
+  for (const QString& a : arguments) expected += a.toStdString() + "\n";
+  EXPECT_EQ(ReadLog(log), expected);
   EXPECT_FALSE(std::ifstream(marker).good()) << "a shell ran part of a path";
 }
 

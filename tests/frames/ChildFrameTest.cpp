@@ -1,6 +1,7 @@
 // The child window: two columns, the left one's width kept in "SpW".
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QMdiArea>
 #include <QSplitter>
 #include <QTest>
@@ -70,7 +71,8 @@ TEST_F(ChildFrameTest, TheWindowClosedLastDecides) {
 TEST_F(ChildFrameTest, CaptionIsTheDocumentTitle) {
   TempTree folder;
   CChildFrame* child = Frame().ActiveChild();
-  EXPECT_EQ(child->windowTitle(), "");
+  // A new window scans the home folder at once.
+  EXPECT_EQ(child->windowTitle(), QDir::homePath() + "/");
   child->Document().StartScan(folder.Root(), nullptr);
   EXPECT_EQ(child->windowTitle(), QString::fromStdString(folder.Root()));
   EXPECT_EQ(Frame().windowTitle(), "Sokuro");

@@ -1,0 +1,369 @@
+#include "folders/FvFile.h"
+
+#include <QCheckBox>
+#include <QCollator>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "app/SokuroJApp.h"
+#include "desktop/FileManager.h"
+#include "engine/FolderPaths.h"
+#include "engine/SokuroJDoc.h"
+#include "frames/MainFrame.h"
+#include "res/Resource.h"
+#include "res/Resources.h"
+#include "settings/Settings.h"
+
+Q_DECLARE_METATYPE(CFolderTree::Position)
+
+namespace {
+
+// Indexes of the pictures (see kImageRole).
+constexpr int kImageHardDisk = 1;
+constexpr int kImageFolder = 7;
+constexpr int kImageOpenFolder = 8;
+
+int ImageOfKind(std::int32_t kind) {
+  switch (kind) {
+    case 2: return 0;    // removable drive
+    case 3: return 1;    // fixed drive
+    case 4: return 2;    // network drive
+    case 5: return 3;    // optical drive
+    case 6: return 4;    // RAM disk
+    case CFolderNode::kKindDesktop: return 5;
+    case CFolderNode::kKindPersonal: return 6;
+    default: return kImageHardDisk;  // a drive of unknown type
+  }
+}
+
+QString FolderFile(int image) {
+  static const char* const files[9] = {"floppy", "harddisk", "network-drive", "cdrom", "ramdisk",
+                                       "desktop", "home", "folder-closed", "folder-open"};
+  return QStringLiteral(":/res/icons/folders/%1.svg").arg(files[image]);
+}
+
+QString DisplayName(const std::string& bytes) {
+  return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+}  // namespace
+
+FvFile::FvFile(CSokuroJApp& app, QWidget* parent) : QWidget(parent), m_app(app) {
+  setAccessibleName(QStringLiteral("フォルダー"));
+  // The tree's nine pictures; a root shows the same one when selected (no
+  // tint of the style's own), a subfolder the open folder.
+  for (int i = 0; i < static_cast<int>(m_images.size()); ++i) {
+    m_images[i].addFile(FolderFile(i), QSize(), QIcon::Normal);
+    m_images[i].addFile(FolderFile(i), QSize(), QIcon::Selected);
+  }
+  m_subfolderIcon.addFile(FolderFile(kImageFolder), QSize(), QIcon::Normal);
+  m_subfolderIcon.addFile(FolderFile(kImageOpenFolder), QSize(), QIcon::Selected);
+
+  m_subfolders = new QCheckBox(QStringLiteral("サブフォルダーも探す"), this);
+  m_subfolders->setObjectName(QString::number(kSubfoldersId));
+  m_stop = new QPushButton(QStringLiteral("中止"), this);
+  m_stop->setObjectName(QString::number(kStopId));
+  m_stop->setAccessibleDescription(QStringLiteral("検索を中止します。見つかった結果は残ります"));
+
+  m_history = new QComboBox(this);  // a drop-down list: no typing
+  m_history->setObjectName(QString::number(kHistoryId));
+  m_history->setAccessibleName(QStringLiteral("フォルダーの履歴"));
+  m_history->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  m_history->setMinimumContentsLength(4);
+
+  m_tree = new QTreeWidget(this);
+  m_tree->setObjectName(QString::number(kTreeId));
+  m_tree->setAccessibleName(QStringLiteral("フォルダーの木"));
+  m_tree->setHeaderHidden(true);
+  m_tree->setColumnCount(1);
+  m_tree->setRootIsDecorated(true);
+  m_tree->setUniformRowHeights(true);
+  m_tree->setIconSize(QSize(16, 16));
+  m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_tree->setExpandsOnDoubleClick(true);
+  // Long names scroll sideways instead of being cut.
+  m_tree->header()->setStretchLastSection(false);
+  m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+
+  // The view takes the focus as its tree.
+  setFocusProxy(m_tree);
+
+  connect(m_tree, &QTreeWidget::itemExpanded, this, [this] { OnItemExpanded(); });
+  connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { OnItemExpanded(); });
+  // The selection, not the current item: the tree makes an item current
+  // without selecting it when it first gets the focus, which is no choice.
+  connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] {
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    OnSelChanged(selected.isEmpty() ? nullptr : selected.first());
+  });
+  connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { GoToFolder(); });
+  connect(m_history, &QComboBox::activated, this, [this](int index) { OnHistorySelChange(index); });
+  connect(m_subfolders, &QCheckBox::clicked, this, [this] { OnSubfolders(); });
+  connect(m_stop, &QPushButton::clicked, this, [this] { OnStop(); });
+}
+
+FvFile::~FvFile() = default;
+
+CSokuroJDoc& FvFile::Doc() const { return *static_cast<CSokuroJDoc*>(GetDocument()); }
+
+CFolderTree::Position FvFile::PositionOf(const QTreeWidgetItem* item) {
+  return item->data(0, kPositionRole).value<CFolderTree::Position>();
+}
+
+void FvFile::OnUpdate(CView*, int) {}
+
+void FvFile::OnInitialUpdate() {
+  LayOut();
+  FillTree();
+  // A folder named on the command line goes first. If the tree cannot reach
+  // it (a hidden folder on the way), it is scanned all the same.
+  if (const std::string start = m_app.TakeStartFolder(); !start.empty()) {
+    SelectFolder(start);
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    if (selected.isEmpty() ||
+        m_app.FolderTree().GetFolderPath(*PositionOf(selected.first())) != start) {
+      AddFolderHistory(m_history, start);
+      Doc().StartScan(start, this);
+    }
+  } else if (const std::string saved = m_app.Settings().ReadString(CSettings::kCView,
+                                                                     CSettings::kStDir, "");
+             !saved.empty()) {
+    SelectFolder(saved);
+  } else if (std::string home = m_app.GetShellFolderPath("personal"); !home.empty()) {
+    if (home.back() != '/') home += '/';
+    SelectFolder(home);
+  }
+  Doc().m_bSubfolders = 0;
+  m_subfolders->setChecked(false);
+}
+
+void FvFile::FillTree() {
+  CFolderTree& model = m_app.FolderTree();
+  if (model.empty()) m_app.BuildFolderRoots();
+  for (auto pos = model.Nodes().begin(); pos != model.Nodes().end(); ++pos) {
+    if (pos->m_posParent) continue;
+    const int image = ImageOfKind(pos->m_nNodeKind);
+    QTreeWidgetItem* root = NewItem(pos, image, image);
+    m_tree->addTopLevelItem(root);
+    if (pos->m_nSubfolders > 0) InsertChildItems(root);
+  }
+}
+
+QTreeWidgetItem* FvFile::NewItem(CFolderTree::Position pos, int image, int selectedImage) const {
+  auto* item = new QTreeWidgetItem;
+  item->setText(0, DisplayName(pos->m_strName));
+  item->setData(0, kPositionRole, QVariant::fromValue(pos));
+  item->setData(0, kImageRole, image);
+  item->setData(0, kSelectedImageRole, selectedImage);
+  item->setIcon(0, image == selectedImage ? m_images[image] : m_subfolderIcon);
+  return item;
+}
+
+void FvFile::InsertChildItems(QTreeWidgetItem* item) {
+  const CFolderTree::Position pos = PositionOf(item);
+  const auto end = m_app.FolderTree().Nodes().end();
+  QList<QTreeWidgetItem*> children;
+  int steps = 0;
+  for (auto it = std::next(pos); it != end && it->m_posParent && steps < kStepLimit; ++it, ++steps)
+    if (it->m_posParent == &*pos) children.append(NewItem(it, kImageFolder, kImageOpenFolder));
+  if (children.isEmpty()) return;
+  // Sorted as a file manager sorts names: by the locale, ignoring case; names
+  // equal that way keep the file system's order.
+  children = item->takeChildren() + children;
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(children.begin(), children.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+    return collator.compare(a->text(0), b->text(0)) < 0;
+  });
+  item->addChildren(children);
+}
+
+void FvFile::ListAhead(QTreeWidgetItem* first, int limit) {
+  CFolderTree& model = m_app.FolderTree();
+  int count = 0;
+  for (QTreeWidgetItem* item = first; item && count < limit; item = m_tree->itemBelow(item), ++count) {
+    const CFolderTree::Position pos = PositionOf(item);
+    if (pos->m_nSubfolders == CFolderNode::kNotListed) model.ListSubfolders(pos);
+    if (item->childCount() == 0 && pos->m_nSubfolders > 0) InsertChildItems(item);
+  }
+}
+
+void FvFile::OnItemExpanded() {
+  // One level ahead of what is visible, so that every visible folder with
+  // subfolders shows its expand button and has its children ready.
+  QTreeWidgetItem* first = m_tree->itemAt(0, 0);
+  if (!first) first = m_tree->topLevelItem(0);
+  ListAhead(first, kAheadLimit);
+}
+
+void FvFile::Select(QTreeWidgetItem* item) {
+  m_tree->setCurrentItem(item);
+  m_tree->scrollToItem(item);  // also opens the folders above it
+}
+
+void FvFile::OnSelChanged(QTreeWidgetItem* current) {
+  if (!current) return;
+  const std::string path = m_app.FolderTree().GetFolderPath(*PositionOf(current));
+  AddFolderHistory(m_history, path);
+  Doc().StartScan(path, this);
+}
+
+std::vector<std::string> FvFile::HistoryEntries() const {
+  std::vector<std::string> entries;
+  for (int i = 0; i < m_history->count(); ++i)
+    entries.push_back(m_history->itemData(i, kHistoryPathRole).toByteArray().toStdString());
+  return entries;
+}
+
+void FvFile::AddFolderHistory(QComboBox* combo, const std::string& path) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < combo->count(); ++i)
+    entries.push_back(combo->itemData(i, kHistoryPathRole).toByteArray().toStdString());
+  const std::vector<std::string> history = PushFolderHistory(entries, path);
+  // Filling the box is no choice of the user's: only `activated` counts.
+  const QSignalBlocker blocker(combo);
+  combo->clear();
+  for (const std::string& entry : history)
+    combo->addItem(DisplayName(entry), QByteArray::fromStdString(entry));
+  combo->setCurrentIndex(0);
+}
+
+void FvFile::OnHistorySelChange(int index) {
+  SelectFolder(m_history->itemData(index, kHistoryPathRole).toByteArray().toStdString());
+}
+
+void FvFile::SelectFolder(const std::string& path) {
+  if (path.empty()) return;
+  QTreeWidgetItem* item = m_tree->itemAt(0, 0);
+  if (!item) item = m_tree->topLevelItem(0);
+  if (!item) return;
+  for (int steps = 0; item->parent() && steps < kStepLimit; ++steps) item = item->parent();
+  // The roots before it are opened and closed again on the way back to the first.
+  int index = m_tree->indexOfTopLevelItem(item);
+  for (int steps = 0; index > 0 && steps < kStepLimit; ++steps) {
+    QTreeWidgetItem* root = m_tree->topLevelItem(--index);
+    root->setExpanded(true);
+    root->setExpanded(false);
+  }
+  SelectPathBelow(m_tree->topLevelItem(0), path);
+  m_tree->setFocus(Qt::OtherFocusReason);
+}
+
+void FvFile::SelectPathBelow(QTreeWidgetItem* start, const std::string& path) {
+  std::string rest = path;
+  while (start && !rest.empty()) {
+    auto [name, after] = SplitFirstComponent(rest);
+    QTreeWidgetItem* parent = start->parent();
+    const int count = parent ? parent->childCount() : m_tree->topLevelItemCount();
+    const int first = parent ? parent->indexOfChild(start) : m_tree->indexOfTopLevelItem(start);
+    QTreeWidgetItem* match = nullptr;
+    for (int i = first, steps = 0; !name.empty() && i < count && steps < kStepLimit; ++i, ++steps) {
+      QTreeWidgetItem* item = parent ? parent->child(i) : m_tree->topLevelItem(i);
+      if (PositionOf(item)->m_strName == name) {
+        match = item;
+        break;
+      }
+    }
+    if (!match) {
+      Select(start);
+      return;
+    }
+    if (after.empty()) {
+      Select(match);
+      return;
+    }
+    if (match->childCount() == 0) ListAhead(match, kDescentAheadLimit);
+    if (match->childCount() == 0) {
+      Select(start);
+      return;
+    }
+    start = match->child(0);
+    rest = std::move(after);
+  }
+}
+
+void FvFile::GoToFolder() {
+  const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+  if (selected.isEmpty()) return;
+  // A file manager that cannot be started is not reported.
+  OpenFolderInFileManager(m_app.FolderTree().GetFolderPath(*PositionOf(selected.first())));
+}
+
+bool FvFile::OnCmdMsg(int id, CCmdUI* ui) {
+  if (id != res::kIdGotoFolder) return false;
+  if (!ui) GoToFolder();
+  return true;
+}
+
+void FvFile::OnSubfolders() {
+  // The pump reads the switch at every folder it meets, so a running scan
+  // follows it from the next folder on.
+  Doc().m_bSubfolders = !Doc().m_bSubfolders;
+}
+
+void FvFile::OnStop() {
+  // The findings so far stay; the pump has nothing left to do here.
+  Doc().m_scanQueue.clear();
+}
+
+void FvFile::OnDestroy() {
+  const std::vector<std::string> entries = HistoryEntries();
+  if (!entries.empty() && !entries.front().empty())
+    m_app.Settings().WriteString(CSettings::kCView, CSettings::kStDir, entries.front());
+}
+
+void FvFile::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
+void FvFile::LayOut() {
+  // The switch and the button sit where the form puts them, measured in
+  // dialog units (a quarter of the average character width across, an
+  // eighth of the line height down), but never smaller than their text needs.
+  const QFontMetrics metrics(font());
+  const double ux = metrics.averageCharWidth() / 4.0;
+  const double uy = metrics.height() / 8.0;
+  auto px = [](double units) { return static_cast<int>(std::lround(units)); };
+  const QSize boxHint = m_subfolders->sizeHint();
+  m_subfolders->setGeometry(px(ux), 0, std::max(px(77 * ux), boxHint.width()),
+                            std::max(px(11 * uy), boxHint.height()));
+  const int stopWidth = metrics.horizontalAdvance(m_stop->text()) + 2 * metrics.averageCharWidth();
+  m_stop->setGeometry(std::max(px(79 * ux), m_subfolders->geometry().right() + 3), px(uy),
+                      std::max(px(23 * ux), stopWidth), std::max(px(10 * uy), metrics.height() + 6));
+  // The history 20 pixels down and the tree 40 — lower when the font is
+  // taller than the 8-pixel rows those figures were made for.
+  const int width = std::max(this->width(), kMinControlWidth);
+  const int rowBottom = std::max(m_subfolders->geometry().bottom(), m_stop->geometry().bottom()) + 1;
+  const int historyTop = std::max(20, rowBottom + 2);
+  const int historyHeight = m_history->sizeHint().height();
+  m_history->setGeometry(0, historyTop, width, historyHeight);
+  const int treeTop = std::max(40, historyTop + historyHeight + 2);
+  m_tree->setGeometry(0, treeTop, width, std::max(height() - treeTop, 0));
+}
+
+void FvFile::contextMenuEvent(QContextMenuEvent* event) {
+  CMainFrame* frame = m_app.MainFrame();
+  if (!frame) return;
+  // From the keyboard the menu opens just inside the view's top-left corner.
+  const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5))
+                                                                    : event->globalPos();
+  // The frame owns the menu, so its command takes the normal route to the
+  // active view; the command acts on the selected folder.
+  QMenu menu(frame);
+  menu.setAccessibleName(QStringLiteral("フォルダーのメニュー"));
+  for (const res::MenuItem& entry : res::FolderMenu().items) {
+    QAction* action = menu.addAction(QString::fromUtf8(entry.text));
+    action->setData(entry.id);
+    CCmdUI ui(entry.id);
+    action->setEnabled(frame->RouteCommand(entry.id, &ui) && ui.m_bEnabled);
+  }
+  if (QAction* chosen = menu.exec(at)) frame->Execute(chosen->data().toInt());
+}
