@@ -3,6 +3,9 @@
 // the person running them.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <cstdlib>
@@ -11,6 +14,12 @@
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // A test that needs an unprivileged user runs this binary again as "nobody";
+  // exit status 77 says that this is impossible here.
+  if (std::getenv("SOKURO_TEST_AS_NOBODY") && geteuid() == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) return 77;
+  }
   TempTree home;
   setenv("XDG_CONFIG_HOME", home.Path("config").c_str(), 1);
   setenv("HOME", home.Root().c_str(), 1);
