@@ -5,8 +5,9 @@
 # Usage: scripts/run.sh [ARGUMENTS...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# What users need beyond the build: the SVG pictures and a Japanese font.
-"$root/scripts/deps.sh" libqt6svg6 fonts-noto-cjk
+# What users need beyond the build: the SVG pictures, a Japanese font and
+# xdg-open, which opens a folder in the desktop's file manager.
+"$root/scripts/deps.sh" libqt6svg6 fonts-noto-cjk xdg-utils
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOKURO_BUILD_TESTS=OFF \
   -DSOKURO_BUILD_BENCH=OFF >/dev/null
