@@ -9,9 +9,13 @@ starts PROGRAM on it with accessibility on and a private home, and checks over
 the accessibility bus: the menu bar's menus and some of their items, the results
 tree's file and finding items (expanded with real clicks and keys through
 xdotool, since Qt 6.4 exposes only the rows of expanded items), and the status bar's
-"end" once the scan is done. Then it chooses the exit item of the File menu and
-expects the program to end with status 0 (so that a sanitizer build runs its
-leak check). The program is killed at the end whatever happened.
+"end" once the scan is done. It then opens a second window from the File menu
+and checks both windows' folder views: the subfolder switch (off), the stop
+button, the history showing the window's folder (the fixture, then the home
+folder) and the folder tree with its roots and that folder selected. Then it
+chooses the exit item of the File menu and expects the program to end with
+status 0 (so that a sanitizer build runs its leak check). The program is killed
+at the end whatever happened.
 
 Exit status: 0 when everything was found, 1 otherwise (with a dump of the
 accessible tree), 2 when something this test needs is missing.
@@ -50,6 +54,16 @@ MENU_ITEMS = {
     "ﾍﾙﾌﾟ(H)": ["ﾊﾞｰｼﾞｮﾝ情報 (A)...", "取扱説明"],
 }
 EXIT_MENU, EXIT_ITEM = "ﾌｧｲﾙ(F)", "ｱﾌﾟﾘｹｰｼｮﾝの終了(X)"
+NEW_MENU, NEW_ITEM = "ﾌｧｲﾙ(F)", "新規作成(N)\tCtrl+N"
+
+# The folder view, the left column of each window. On Linux Qt names a combo box
+# by its current text, not by its accessible name ("フォルダーの履歴"): the
+# history is found by its role.
+FOLDER_VIEW_NAME = "フォルダー"
+SUBFOLDERS_BOX = "サブフォルダーも探す"
+STOP_BUTTON = "中止"
+STOP_DESCRIPTION = "検索を中止します。見つかった結果は残ります"
+FOLDER_TREE_NAME = "フォルダーの木"
 
 JAPANESE = "日本語です"
 # name -> (content, prefix of the finding's label or None for no finding)
@@ -400,6 +414,73 @@ def check_tree(tree, folder, problems):
                 problems.append(f"{file_name}: the finding is not the row after its file")
 
 
+def folder_views(frame):
+    return [o for o in walk(frame) if o.getRoleName() == "filler" and o.name == FOLDER_VIEW_NAME]
+
+
+def history_of(view):
+    combo = first(view, role_is("combo box"))
+    return combo.name if combo is not None else None
+
+
+def check_folder_view(view, folder, home, problems):
+    """`folder`: the path the window was opened on, with a final '/'."""
+    where = f"the folder view of {folder!r}:"
+    box = first(view, lambda o: o.getRoleName() == "check box" and o.name == SUBFOLDERS_BOX)
+    if box is None:
+        problems.append(f"{where} no check box {SUBFOLDERS_BOX!r}")
+    elif "checked" in states_of(box):
+        problems.append(f"{where} {SUBFOLDERS_BOX!r} is on at the start")
+    stop = first(view, lambda o: o.getRoleName() == "push button" and o.name == STOP_BUTTON)
+    if stop is None or stop.description != STOP_DESCRIPTION:
+        problems.append(f"{where} push button {STOP_BUTTON!r}: "
+                        f"{describe(stop) if stop else 'missing'}")
+
+    # The entry shown is the first, most recent one.
+    combo = first(view, role_is("combo box"))
+    entries = [o.name for o in walk(combo) if o.getRoleName() == "list item"]
+    if entries[:1] != [folder]:
+        problems.append(f"{where} the history's entries are {entries!r}")
+
+    tree = first(view, lambda o: o.getRoleName() == "tree" and o.name == FOLDER_TREE_NAME)
+    if tree is None:
+        problems.append(f"{where} no tree {FOLDER_TREE_NAME!r}")
+        return
+    items = tree_items(tree)
+    names = [item.name for item in items]
+    # The roots "/" and the home folder (no Desktop in the private home); the
+    # rows of "/"'s open folders come between them.
+    if names[:1] != ["/"] or names[-1:] != [home]:
+        problems.append(f"{where} the folder tree's first and last rows are "
+                        f"{names[:1]!r} and {names[-1:]!r}, expected the roots '/' and {home!r}")
+    # A subfolder shows its name, a root its path.
+    chosen = (os.path.basename(folder.rstrip("/")), folder.rstrip("/"))
+    selected = [item.name for item in items if "selected" in states_of(item)]
+    if len(selected) != 1 or selected[0] not in chosen:
+        problems.append(f"{where} selected folder rows {selected!r}, expected one of {chosen!r}")
+
+
+def check_folder_views(frame, menus, folder, home, deadline, process, problems):
+    """Opens a second window, which starts on the home folder, and checks both
+    windows' folder views."""
+    expected = sorted([folder + "/", home + "/"])
+    new_item = find_menu_item(menus, NEW_MENU, NEW_ITEM)
+    if new_item is None:
+        problems.append(f"no item {NEW_ITEM!r} to open a second window")
+        return
+    new_item.queryAction().doAction(0)
+
+    def two_views():
+        refresh(frame)
+        views = folder_views(frame)
+        return views if sorted(history_of(v) or "" for v in views) == expected else None
+    views = poll(f"two folder views with the histories {expected!r}", deadline, two_views,
+                 process=process)
+    log(f"folder views with the histories {expected!r}")
+    for view in views:
+        check_folder_view(view, history_of(view), home, problems)
+
+
 # -------------------------------------------------------------------- main
 
 
@@ -407,8 +488,9 @@ def run(program, workdir, timeout, asan_suppressions):
     start = time.monotonic()
     deadline = start + timeout
     folder = os.path.join(workdir, "fixture")
+    home = os.path.join(workdir, "home")
     write_fixture(folder)
-    process = start_program(program, folder, os.path.join(workdir, "home"), asan_suppressions)
+    process = start_program(program, folder, home, asan_suppressions)
     app = None
     try:
         app = find_application(process, deadline)
@@ -440,6 +522,7 @@ def run(program, workdir, timeout, asan_suppressions):
         pane = message_pane(frame)
         if pane is None or pane.getRoleName() != "label" or pane.name != SCAN_DONE_MESSAGE:
             problems.append(f"message pane: {describe(pane) if pane else 'missing'}")
+        check_folder_views(frame, menus, folder, home, deadline, process, problems)
         if problems:
             raise Failure("\n  ".join(["missing or wrong:"] + problems))
 

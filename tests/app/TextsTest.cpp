@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -14,8 +15,10 @@
 #include <QTreeWidget>
 
 #include "app/AboutDlg.h"
+#include "folders/FvFile.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
+#include "res/Resources.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -94,6 +97,31 @@ const std::vector<ButtonText> kToolBar = {
     {57664, "ﾊﾞｰｼﾞｮﾝ情報", "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示"},
 };
 
+// The folder view's controls by object name. A control with a text of its own
+// has no accessible name: a screen reader reads it the text.
+struct ControlText {
+  const char* objectName;
+  const char* className;
+  const char* text;
+  const char* accessibleName;
+  const char* accessibleDescription;
+};
+
+const std::vector<ControlText> kFolderView = {
+    {"1005", "QCheckBox", "サブフォルダーも探す", "", ""},
+    {"1007", "QPushButton", "中止", "", "検索を中止します。見つかった結果は残ります"},
+    {"1004", "QComboBox", "", "フォルダーの履歴", ""},
+    {"1003", "QTreeWidget", "", "フォルダーの木", ""},
+};
+
+// The folder view's context menu (menu 106): no prompts of its own.
+struct CommandText {
+  int id;
+  const char* text;
+};
+
+const std::vector<CommandText> kFolderMenu = {{32771, "フォルダーへ行く"}};
+
 class TextsTest : public AppFixture {
  protected:
   void ExpectMenu(const QList<QMenu*>& menus, const std::vector<PopupText>& expected) {
@@ -156,6 +184,62 @@ TEST_F(TextsTest, ChildWindowColumnsAreNamed) {
   ASSERT_NE(results, nullptr);
   EXPECT_EQ(results->accessibleName(), "検索結果");
   EXPECT_EQ(Frame().MdiArea()->accessibleName(), "ウィンドウ");
+}
+
+TEST_F(TextsTest, FolderViewControls) {
+  FvFile* view = Frame().ActiveChild()->FileView();
+  ASSERT_NE(view, nullptr);
+  QStringList listed, found;
+  for (const ControlText& control : kFolderView) {
+    listed << control.objectName;
+    QWidget* widget = view->findChild<QWidget*>(control.objectName, Qt::FindDirectChildrenOnly);
+    ASSERT_NE(widget, nullptr) << control.objectName;
+    EXPECT_TRUE(widget->inherits(control.className)) << control.objectName;
+    // Only the buttons have a "text" property; the others read as empty.
+    EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(control.text));
+    EXPECT_EQ(widget->accessibleName(), QString::fromUtf8(control.accessibleName));
+    EXPECT_EQ(widget->accessibleDescription(), QString::fromUtf8(control.accessibleDescription));
+  }
+  // No control of the view is left out of the table.
+  for (QWidget* widget : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    found << widget->objectName();
+  found.sort();
+  listed.sort();
+  EXPECT_EQ(found, listed);
+}
+
+TEST_F(TextsTest, FolderContextMenu) {
+  const res::MenuPopup& resource = res::FolderMenu();
+  ASSERT_EQ(resource.items.size(), kFolderMenu.size());
+  for (std::size_t i = 0; i < kFolderMenu.size(); ++i) {
+    EXPECT_EQ(resource.items[i].id, kFolderMenu[i].id);
+    EXPECT_EQ(resource.items[i].text, kFolderMenu[i].text);
+  }
+
+  // The menu the view really opens, from the keyboard's menu key.
+  QString name;
+  std::vector<std::pair<int, QString>> items;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {  // nothing to read; close whatever opened so that the test ends
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(widget) && widget->isVisible()) widget->close();
+      return;
+    }
+    name = menu->accessibleName();
+    for (QAction* action : menu->actions())
+      items.emplace_back(action->data().toInt(), action->text());
+    menu->close();  // no choice: nothing is executed
+  });
+  FvFile* view = Frame().ActiveChild()->FileView();
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                          view->mapToGlobal(QPoint(0, 0)));
+  QApplication::sendEvent(view, &event);
+  EXPECT_EQ(name, "フォルダーのメニュー");
+  std::vector<std::pair<int, QString>> expected;
+  for (const CommandText& item : kFolderMenu)
+    expected.emplace_back(item.id, QString::fromUtf8(item.text));
+  EXPECT_EQ(items, expected);
 }
 
 TEST_F(TextsTest, AboutDialog) {
