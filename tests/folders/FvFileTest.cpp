@@ -349,9 +349,9 @@ TEST_F(FvFileTest, GoToFolderOpensTheSelectedFolderAndOnlyFromTheFolderView) {
   EXPECT_EQ(ReadLog(log), folder + "\n");
   setenv("PATH", oldPath.c_str(), 1);
 
-  // With the results view active the command is disabled.
-  Frame().ActiveChild()->Splitter()->widget(1)->setFocus();
-  ASSERT_TRUE(WaitFor([&] { return Frame().ActiveChild()->ActiveView() != &View(); }));
+  // With the results view active (F6 moves there) the command is disabled.
+  Frame().Execute(res::kIdNextPane);
+  ASSERT_NE(Frame().ActiveChild()->ActiveView(), &View());
   CCmdUI ui(res::kIdGotoFolder);
   EXPECT_FALSE(Frame().RouteCommand(res::kIdGotoFolder, &ui));
   App().OnIdle(0);
