@@ -201,6 +201,14 @@ void CMainFrame::CreateStatusBar() {
     }
     m_panes[i] = pane;
   }
+  // File names in the message pane switch between Latin and Japanese fonts,
+  // whose lines differ in height. One fixed height, that of the taller, keeps
+  // the bar — and with it the layout of the whole window — from changing with
+  // every file the scans handle.
+  QLabel probe(QStringLiteral("漢字ｶﾅ Agj"), bar);
+  probe.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  const int height = std::max(probe.sizeHint().height(), m_panes[1]->sizeHint().height());
+  for (QLabel* pane : m_panes) pane->setFixedHeight(height);
   if (auto* grip = bar->findChild<QSizeGrip*>()) grip->setAccessibleName(QStringLiteral("サイズ変更"));
   // The lock indicators are blank until the display says a lock is on.
   for (int i = 1; i <= 3; ++i) m_panes[i]->clear();

@@ -1,10 +1,13 @@
 // The main frame: placement, status bar panes, delete-and-exit.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
-#include <QStatusBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -78,6 +81,21 @@ TEST_F(MainFrameTest, MessagePaneShowsTheScanThenEnd) {
   // Offscreen nothing tells the lock keys: the indicators stay blank.
   EXPECT_EQ(Frame().Pane(2)->text(), "");
   EXPECT_EQ(Frame().Pane(3)->text(), "");
+}
+
+TEST_F(MainFrameTest, JapaneseNamesInTheMessagePaneMoveNothing) {
+  if (QFontDatabase::families(QFontDatabase::Japanese).isEmpty())
+    GTEST_SKIP() << "no Japanese font here: every line has the same height";
+  QStatusBar* bar = Frame().statusBar();
+  auto settle = [] { QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
+  Frame().Pane(0)->setText("/tmp/plain/name.txt");
+  settle();
+  const int barHeight = bar->height();
+  const QRect area = Frame().MdiArea()->geometry();
+  Frame().Pane(0)->setText(QStringLiteral("/tmp/日本語の名前/資料.txt"));
+  settle();
+  EXPECT_EQ(bar->height(), barHeight);
+  EXPECT_EQ(Frame().MdiArea()->geometry(), area);
 }
 
 TEST_F(MainFrameTest, HiddenStatusBarIsNotUpdatedButScansGoOn) {
