@@ -12,15 +12,8 @@ output=${2:-docs/screenshots/folder-chosen.png}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$HOME/サンプル" "$HOME/空のフォルダー"
-/usr/bin/python3 - "$HOME/サンプル" <<'PY'
-import sys, pathlib
-d = pathlib.Path(sys.argv[1])
-(d / "shift_jis.txt").write_bytes(b"memo: " + "日本語のテキストです。".encode("cp932") + b"\r\n")
-(d / "iso2022jp.txt").write_bytes(b"Subject: " + "会議のお知らせ".encode("iso2022_jp") + b"\n")
-(d / "utf16.txt").write_bytes("ユニコードの文書です\r\n".encode("utf-16-le"))
-(d / "english.txt").write_bytes(b"plain English\n")
-PY
+mkdir -p "$HOME/空のフォルダー"
+make_sample_folder "$HOME/サンプル"
 "$program" &
 pid=$!
 # The README's command may build first: wait for the window a while.

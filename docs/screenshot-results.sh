@@ -10,15 +10,7 @@ output=${2:-docs/screenshots/results-three-kinds.png}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
-mkdir -p "$work/サンプル"
-/usr/bin/python3 - "$work/サンプル" <<'PY'
-import sys, pathlib
-d = pathlib.Path(sys.argv[1])
-(d / "shift_jis.txt").write_bytes(b"memo: " + "日本語のテキストです。".encode("cp932") + b"\r\n")
-(d / "iso2022jp.txt").write_bytes(b"Subject: " + "会議のお知らせ".encode("iso2022_jp") + b"\n")
-(d / "utf16.txt").write_bytes("ユニコードの文書です\r\n".encode("utf-16-le"))
-(d / "english.txt").write_bytes(b"plain English\n")
-PY
+make_sample_folder "$work/サンプル"
 "$program" "$work/サンプル" &
 pid=$!
 place_main_window 860 480

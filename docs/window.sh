@@ -11,3 +11,17 @@ place_main_window() {
   xdotool windowmove "$wid" 0 0
   xdotool windowsize "$wid" "$1" "$2"
 }
+
+# Writes the sample files of the screenshots into DIR: Shift_JIS, ISO-2022-JP,
+# UTF-16LE and plain English text.
+make_sample_folder() {
+  mkdir -p "$1"
+  /usr/bin/python3 - "$1" <<'PY'
+import sys, pathlib
+d = pathlib.Path(sys.argv[1])
+(d / "shift_jis.txt").write_bytes(b"memo: " + "日本語のテキストです。".encode("cp932") + b"\r\n")
+(d / "iso2022jp.txt").write_bytes(b"Subject: " + "会議のお知らせ".encode("iso2022_jp") + b"\n")
+(d / "utf16.txt").write_bytes("ユニコードの文書です\r\n".encode("utf-16-le"))
+(d / "english.txt").write_bytes(b"plain English\n")
+PY
+}
