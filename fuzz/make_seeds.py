@@ -38,12 +38,47 @@ def seeds():
     }
 
 
+def hit_text_seeds():
+    """Windows of the hit viewer. The search takes the first byte as its
+    control: word length in the low 3 bits, start position + 4 in the rest."""
+    sjis = JA.encode("cp932")
+    word = "漢字".encode("cp932")
+    return {
+        "search_double_byte_word.bin": bytes([len(word) | 4 << 3]) + word + b"ab" + sjis,
+        "search_on_trail_byte.bin": bytes([2 | 4 << 3]) + b"\\a" + "ソ".encode("cp932") + b"abc",
+        "search_negative_start.bin": bytes([1]) + b"xx\r\nx",
+        "cr_as_trail_byte.txt": b"\x93\r\r\n" + sjis + b"\r",
+        "utf16le_crlf.bin": (JA + "\r\n" + EN + "\r").encode("utf-16-le") + b"z",
+        "jis_inside_pair.txt": ("abc " + JA).encode("iso2022_jp")[8:] + b"ok",
+        "jis_escape_near_limit.txt": b"x" * 3519 + b"\x1b$B" + b"F|K\\",
+    }
+
+
+def exec_line_seeds():
+    """Exec lines of desktop entries, as the file-type database holds them."""
+    return {
+        "plain.txt": b"gedit %U",
+        "options.txt": b"/usr/bin/gedit --new-window %U",
+        "quoted.txt": b'"/opt/My Ed/ed" %F',
+        "escapes.txt": b'sh -c "echo \\"x\\" \\$HOME" %f',
+        "env.txt": b"env X=1 prog %f",
+        "codes.txt": b"app %i %c %k %% %u",
+        "unclosed.txt": b'"/opt/ed %f',
+        "no_code.txt": b"mousepad",
+    }
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
-    for target in ("detect_fuzzer", "jis_to_sjis_fuzzer", "cp932_decode_fuzzer"):
+    for target in ("detect_fuzzer", "jis_to_sjis_fuzzer", "cp932_decode_fuzzer", "hit_text_fuzzer",
+                   "exec_line_fuzzer"):
         folder = os.path.join(root, target)
         os.makedirs(folder, exist_ok=True)
-        for name, data in seeds().items():
+        if target == "exec_line_fuzzer":
+            corpus = exec_line_seeds()
+        else:
+            corpus = {**seeds(), **(hit_text_seeds() if target == "hit_text_fuzzer" else {})}
+        for name, data in corpus.items():
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
     return 0

@@ -1,0 +1,93 @@
+#pragma once
+// The text work of the hit viewer, free of any user interface: decoding the
+// window of bytes read around a finding into code page 932 text, searching
+// that text, and mapping its byte positions to the UTF-16 positions of the
+// text box that shows it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CScanEngine;
+
+namespace hittext {
+
+constexpr int kWindowBytes = 3500;       // bytes read per load of the viewer
+constexpr int kEscapeSearchLimit = 3520; // indexes examined for a JIS escape
+constexpr int kJisEscapeMarker = -999;   // FindJisEscape: ESC $ B came first
+
+// Kinds of finding, as the detection records them.
+constexpr int kKindShiftJis = 0;
+constexpr int kKindUtf16Le = 10;
+constexpr int kKindJis = 20;
+
+// Index of the first JIS escape in `bytes`: examines i = 0, 1, 2, ... and
+// returns i when bytes[i] is zero or i reaches `limit`; kJisEscapeMarker when
+// the bytes at i are ESC $ B; i when they are ESC ( B. Other escapes are passed
+// over.
+// Reads bytes[i + 1] only after bytes[i] was ESC and bytes[i + 2] only after a
+// non-zero bytes[i + 1], for i below `limit`: so `bytes` must be readable up to
+// its first zero byte or up to index limit + 1, whichever comes first. A copy
+// with one zero byte after the data is enough.
+int FindJisEscape(const unsigned char* bytes, int limit);
+
+// Copies code page 932 text up to its first zero byte, writing a line feed
+// after every carriage return. A lead byte followed by a non-zero byte is
+// copied with it as one character, so a trail byte 0x0D is never taken for a
+// carriage return.
+std::string CopyExpandCR(std::string_view cp932);
+
+// Looks for `word` in `text` from byte position `from` on (a negative `from`
+// counts as 0), comparing bytes at the start of each character only: a match
+// never starts on the second byte of a double-byte character. On a
+// match sets start and end to the positions of its first and last byte and
+// returns end (0 or more). Returns -1 when there is no match and -2 for an
+// empty word; start and end are then left as they were.
+int FindText(std::string_view text, std::string_view word, int from, int& start, int& end);
+
+// Decodes the bytes read for the viewer (at most kWindowBytes in normal use)
+// into code page 932 text by the finding's kind:
+//  - kKindShiftJis: the bytes up to the first zero byte.
+//  - kKindUtf16Le: the bytes as UTF-16LE code units (an odd last byte left
+//    out) up to the first zero unit, converted to code page 932 with '?' for a
+//    character without a form, then passed through CopyExpandCR.
+//  - kKindJis: r = FindJisEscape(bytes, kEscapeSearchLimit). When r > 0 (the
+//    first escape is ESC ( B at r, or there is none and r is the length), the
+//    window most likely starts inside two-byte text whose pairs line up with r,
+//    so it is converted from byte r % 2 in two-byte mode; otherwise from byte 0
+//    in single-byte mode. Converted by engine.JisToSjis; the result is cut at
+//    its first zero byte (a pair outside JIS X 0208 gives one), since the text
+//    box shows a zero-terminated string.
+// Any other kind is decoded as kKindShiftJis.
+// Works on a zero-padded copy, so it never reads past `bytes`.
+std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engine);
+
+// Code page 932 text as a plain-text box holds it, with the position of each
+// byte in it.
+// unitAt has cp932.size() + 1 entries: unitAt[b] is the UTF-16 index at which
+// the character holding byte b starts (a trail byte maps where its lead byte
+// does), and unitAt[cp932.size()] is text.size(). It never decreases.
+// The bytes [start, end] of a match are shown by the units
+// [unitAt[start], UnitRangeEnd(display, end)): whole characters, also when the
+// match starts on a trail byte or ends on a lead byte.
+struct DisplayText {
+  std::u16string text;
+  std::vector<int> unitAt;
+};
+
+// Decodes code page 932 bytes as cp932::ToUtf8 does (U+FFFD for a byte or pair
+// without a mapping and for a lead byte cut off at the end) into UTF-16. Line
+// ends become what a plain-text box keeps: "\r\n" becomes one "\n", to which
+// both bytes map, and a lone "\r" becomes "\n"; each "\n" is then one
+// position, as in the box.
+DisplayText ToDisplayText(std::string_view cp932);
+
+// The UTF-16 index just after the character that holds byte `endByte`
+// (clamped to the bytes). 0 for empty text.
+int UnitRangeEnd(const DisplayText& display, int endByte);
+
+// The first byte whose character starts at or after UTF-16 index `unit`
+// (clamped to the text): where a search continues from a cursor position.
+int ByteAtUnit(const DisplayText& display, int unit);
+
+}  // namespace hittext
