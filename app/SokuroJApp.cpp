@@ -8,9 +8,16 @@
 #include <QMessageBox>
 #include <clocale>
 #include <cstdlib>
+#include <optional>
 
 #include "app/AboutDlg.h"
+#include "desktop/DefaultApplication.h"
+#include "desktop/ExecLine.h"
+#include "desktop/ProgramLauncher.h"
+#include "desktop/TextEditor.h"
+#include "engine/ResultsTree.h"
 #include "engine/SokuroJDoc.h"
+#include "engine/View.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "res/Resource.h"
@@ -108,9 +115,59 @@ bool CSokuroJApp::OnCmdMsg(int id, CCmdUI* ui) {
     case res::kIdFileOpen:
       if (!ui) OnFileOpen();
       return true;
+    case res::kIdExpandAll:
+    case res::kIdCollapseAll:
+      if (ui)
+        ui->Enable(OnUpdateExpandAll());
+      else if (id == res::kIdExpandAll)
+        OnExpandAll();
+      else
+        OnCollapseAll();
+      return true;
     default:
       return false;
   }
+}
+
+namespace {
+
+// Every results view of every open document, in the documents' order.
+template <typename Visit>
+void ForEachResultsTree(const std::vector<CDocument*>& documents, Visit visit) {
+  for (CDocument* doc : documents) {
+    if (!dynamic_cast<CSokuroJDoc*>(doc)) continue;
+    for (CView* view : doc->Views())
+      if (auto* tree = dynamic_cast<CResultsTree*>(view)) {
+        if (!visit(*tree)) return;
+      }
+  }
+}
+
+}  // namespace
+
+void CSokuroJApp::OnExpandAll() {
+  ForEachResultsTree(Documents(), [](CResultsTree& tree) {
+    tree.ExpandAll();
+    tree.RepaintNow();
+    return true;
+  });
+}
+
+void CSokuroJApp::OnCollapseAll() {
+  ForEachResultsTree(Documents(), [](CResultsTree& tree) {
+    tree.CollapseAll();
+    tree.RepaintNow();
+    return true;
+  });
+}
+
+bool CSokuroJApp::OnUpdateExpandAll() const {
+  bool any = false;
+  ForEachResultsTree(Documents(), [&any](CResultsTree& tree) {
+    any = tree.TreeItemCount() > 0;
+    return !any;
+  });
+  return any;
 }
 
 void CSokuroJApp::OnAppAbout() {
@@ -166,4 +223,49 @@ void CSokuroJApp::SaveDocument(CSokuroJDoc& doc) {
     return;
   }
   m_recentFiles.Add(bytes);
+}
+
+std::string CSokuroJApp::ExtractProgramPath(const std::string& command) {
+  return ::ExtractProgramPath(command);
+}
+
+std::string CSokuroJApp::FindAssociatedProgram(const std::string& extension) {
+  const auto entry = DefaultApplicationFor(MimeTypeForFile(QString::fromStdString("file" + extension)));
+  return entry ? ExtractProgramPath(entry->exec) : std::string();
+}
+
+void CSokuroJApp::OpenInEditor(const std::string& path) {
+  if (path.empty()) return;
+  const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+  // The editor: the simple text editor (1017), the program named in "eName"
+  // (1019), or the desktop's application for text files (1018); the simple
+  // editor whenever the choice names nothing.
+  std::optional<DesktopEntry> textApplication;
+  QString editor;
+  if (m_nEdType == CSettings::kEdTypeNamed) {
+    editor = QString::fromStdString(m_pSettings->ReadString(CSettings::kSettings, CSettings::kEName, ""));
+  } else if (m_nEdType != CSettings::kEdTypeNotepad && !FindAssociatedProgram(".TXT").empty()) {
+    textApplication = DefaultApplicationFor(MimeTypeForFile("file.TXT"));
+  }
+  if (editor.isEmpty() && !textApplication) editor = FindSimpleTextEditor();
+
+  const std::string extension = ExtensionOf(path, 1);
+  for (const std::string& entry : m_rList) {
+    const bool decides = extension.empty() ? entry == kNoExtension : entry == extension;
+    if (!decides) continue;
+    // A program that cannot be started is simply not started.
+    if (textApplication)
+      StartDesktopEntry(*textApplication, path);
+    else if (!editor.isEmpty())
+      StartProgram(editor, {file});
+    return;
+  }
+  // Not on the editor list: the desktop's application for the file's type.
+  // None: nothing opens and nothing is shown.
+  const auto application = DefaultApplicationFor(MimeTypeForFile(file));
+  if (application && !StartDesktopEntry(*application, path)) {
+    QMessageBox::warning(m_pMainFrame.get(), "Sokuro",
+                         QStringLiteral("%1 を開けませんでした。\n%2 を起動できません。")
+                             .arg(file, QString::fromStdString(application->name)));
+  }
 }

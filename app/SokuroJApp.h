@@ -42,6 +42,12 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
   void OnAppAbout();
+  // "全て展開" (32787) and "全て省略" (32788): the file items of every
+  // results view of every window opened or closed; both enabled while one
+  // of those views holds items.
+  void OnExpandAll();
+  void OnCollapseAll();
+  bool OnUpdateExpandAll() const;
   // A new child window with a new document.
   CChildFrame* OnFileNew();
   void OnFileOpen();
@@ -63,6 +69,16 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
   // The folder named on the command line, handed once to the first folder
   // view, which selects and scans it; empty afterwards.
   std::string TakeStartFolder() { return std::exchange(m_strStartFolder, {}); }
+
+  // Opens a file for the user: with the chosen editor when its extension is
+  // on the editor list, otherwise with the desktop's application for its
+  // type. Programs get the path as one argument, never through a shell.
+  virtual void OpenInEditor(const std::string& path);
+  // The program of the application the desktop opens files with extension
+  // `extension` (".TXT") with, or empty.
+  virtual std::string FindAssociatedProgram(const std::string& extension);
+  // The program part of a desktop entry's Exec line (see desktop/ExecLine.h).
+  virtual std::string ExtractProgramPath(const std::string& command);
 
   CSettings& Settings() { return *m_pSettings; }
   CMainFrame* MainFrame() const { return m_pMainFrame.get(); }

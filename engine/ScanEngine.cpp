@@ -168,13 +168,17 @@ std::string UpperCase(std::string_view text) {
 
 }  // namespace
 
-bool CScanEngine::PassesExtensionFilter(const std::string& path) {
+std::string CScanEngine::ExtensionOf(const std::string& path, std::int32_t firstDot) {
   // The extension belongs to the file's name: a '.' in a folder's name (v1.2/)
   // does not start one.
   std::size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::int32_t dot = FindLastChar(name, '.');
-  std::string ext = UpperCase(dot >= 0 ? std::string_view(name).substr(dot + 1) : std::string_view());
+  return UpperCase(dot >= firstDot ? std::string_view(name).substr(dot + 1) : std::string_view());
+}
+
+bool CScanEngine::PassesExtensionFilter(const std::string& path) {
+  const std::string ext = ExtensionOf(path, 0);
 
   auto matches = [&ext](const std::string& entry) {
     return ext.empty() ? entry == kNoExtension : entry == ext;

@@ -61,6 +61,10 @@ class CScanEngine {
   virtual std::int32_t JisToSjis(unsigned char* dest, const unsigned char* src,
                                  std::int32_t startTwoByte);
 
+  // The upper-cased text after the last '.' of the file's name, when that '.'
+  // stands at index `firstDot` of the name or later; empty otherwise. The
+  // filter counts a name's leading '.' (firstDot 0), the editor list does not (1).
+  std::string ExtensionOf(const std::string& path, std::int32_t firstDot);
   // Whether the extension filter lets the file at `path` be examined.
   virtual bool PassesExtensionFilter(const std::string& path);
 

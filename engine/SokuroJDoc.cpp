@@ -1,6 +1,9 @@
 #include "engine/SokuroJDoc.h"
 
+#include "engine/ResultsTree.h"
+#include "engine/View.h"
 #include "engine/ScanEngine.h"
+#include "res/Resource.h"
 
 CSokuroJDoc::CSokuroJDoc(CScanEngine& engine) : m_engine(engine) {
   m_engine.AddDocument(this);
@@ -33,4 +36,35 @@ void CSokuroJDoc::OnCloseDocument() {
   // The pump must not find this document at its next call.
   m_engine.RemoveDocument(this);
   CDocument::OnCloseDocument();
+}
+
+bool CSokuroJDoc::OnCmdMsg(int id, CCmdUI* ui) {
+  if (id != res::kIdExpand && id != res::kIdCollapse) return false;
+  if (ui) {
+    ui->Enable(OnUpdateExpandCollapse());
+  } else if (id == res::kIdExpand) {
+    OnExpand();
+  } else {
+    OnCollapse();
+  }
+  return true;
+}
+
+void CSokuroJDoc::OnExpand() {
+  for (CView* view : Views())
+    if (auto* tree = dynamic_cast<CResultsTree*>(view); tree && tree->TreeItemCount() > 0)
+      tree->ExpandAll();
+}
+
+void CSokuroJDoc::OnCollapse() {
+  for (CView* view : Views())
+    if (auto* tree = dynamic_cast<CResultsTree*>(view); tree && tree->TreeItemCount() > 0)
+      tree->CollapseAll();
+}
+
+bool CSokuroJDoc::OnUpdateExpandCollapse() const {
+  for (CView* view : Views())
+    if (auto* tree = dynamic_cast<CResultsTree*>(view); tree && tree->TreeItemCount() > 0)
+      return true;
+  return false;
 }

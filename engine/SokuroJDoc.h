@@ -31,6 +31,12 @@ class CSokuroJDoc : public CDocument {
   virtual void OnFileScanned();
 
   bool OnNewDocument() override;
+  // "展開" (32783) and "省略" (32784): every file item of this document's
+  // results views opened or closed; enabled while one of them holds items.
+  bool OnCmdMsg(int id, CCmdUI* ui) override;
+  void OnExpand();
+  void OnCollapse();
+  bool OnUpdateExpandCollapse() const;
   // Deletes findings and queue and leaves the engine's open documents.
   void OnCloseDocument() override;
 

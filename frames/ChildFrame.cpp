@@ -9,6 +9,7 @@
 #include "app/SokuroJApp.h"
 #include "engine/SokuroJDoc.h"
 #include "frames/ChildFrameStyle.h"
+#include "frames/MainFrame.h"
 #include "folders/FvFile.h"
 #include "results/SokuroJView.h"
 #include "res/Resource.h"
@@ -33,6 +34,19 @@ CChildFrame::CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWi
   // The results view is made first, so it stands first among the document's
   // views and is told of changes first; the folder view goes to the left.
   auto* results = new CSokuroJView;
+  results->m_openInEditor = [this](const std::string& path) { m_app.OpenInEditor(path); };
+  // The results view's menu takes its states and routes its commands through
+  // the main frame, as the menu bar does.
+  results->m_commandRoute = [this](int id, bool query) {
+    CMainFrame* frame = m_app.MainFrame();
+    if (!frame) return false;
+    if (!query) {
+      frame->Execute(id);
+      return true;
+    }
+    CCmdUI ui(id);
+    return frame->RouteCommand(id, &ui) && ui.m_bEnabled;
+  };
   auto* folders = new FvFile(m_app);
   m_pFileView = folders;
   m_pDoc->AddView(results);

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
@@ -18,6 +20,10 @@
 #include <ctime>
 
 #include "app/SokuroJApp.h"
+#include "desktop/DefaultApplication.h"
+#include "desktop/ExecLine.h"
+#include "desktop/ProgramLauncher.h"
+#include "desktop/TextEditor.h"
 #include "desktop/KeyLocks.h"
 #include "engine/SokuroJDoc.h"
 #include "frames/ChildFrame.h"
@@ -58,6 +64,10 @@ CMainFrame::CMainFrame(CSokuroJApp& app) : m_app(app) {
   setWindowTitle(kCaption);
   setWindowIcon(QIcon(":/res/icons/app.svg"));
   setAttribute(Qt::WA_DeleteOnClose, false);
+  m_programFolder = [] {
+    const QString dir = QCoreApplication::applicationDirPath();
+    return dir.isEmpty() ? dir : dir + '/';
+  };
 
   // The placement is used as stored, even off the screen.
   CSettings& settings = m_app.Settings();
@@ -326,6 +336,9 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
     case res::kIdDeleteRegistryExit:
       if (!ui) OnDeleteRegistryAndExit();
       return true;
+    case res::kIdManual:
+      if (!ui) OnManual();
+      return true;
     case res::kIdFileSave:
       if (!ActiveChild()) return false;
       if (!ui) m_app.SaveDocument(ActiveChild()->Document());
@@ -405,6 +418,44 @@ settings.DeleteRoot();
   settings.Sync();
   // No window is closed: their closing would write the settings again.
   m_app.m_exitProcess(0);
+}
+
+std::string CMainFrame::ExtractProgramPath(const std::string& command) {
+  return ::ExtractProgramPath(command);
+}
+
+void CMainFrame::OpenWithAssociatedProgram(const std::string& path) {
+  // Always the application for web pages, whatever the file is.
+  const auto browser = DefaultApplicationFor(QStringLiteral("text/html"), ExecCheck::kAny);
+  QString question;
+  if (!browser)
+    question = QStringLiteral("実行ファイル検索に失敗しました。ERR 2\nメモ帳で開きますか？");
+  else if (browser->exec.empty() || ExtractProgramPath(browser->exec).empty())
+    question = QStringLiteral("実行ファイル検索に失敗しました。ERR 3\nメモ帳で開きますか？");
+  if (question.isEmpty()) {
+    StartDesktopEntry(*browser, path);  // a browser that cannot start is not reported
+    return;
+  }
+  if (QMessageBox::critical(this, kCaption, question, QMessageBox::Yes | QMessageBox::No) ==
+      QMessageBox::Yes) {
+    const QString editor = FindSimpleTextEditor();
+    if (!editor.isEmpty()) StartProgram(editor, {QFile::decodeName(QByteArray::fromStdString(path))});
+  }
+}
+
+void CMainFrame::OnManual() {
+  const QString folder = m_programFolder ? m_programFolder() : QString();
+  if (folder.isEmpty()) {
+    QMessageBox::warning(this, kCaption, QStringLiteral("ファイルが見つかりません"),
+                         QMessageBox::Yes | QMessageBox::No);
+    return;
+  }
+  // Beside the program (a build tree), else in the installed data folder.
+  QString manual = folder + QStringLiteral("Sokuro.htm");
+  const QString installed = folder + QStringLiteral("../share/sokuro/Sokuro.htm");
+  if (!QFileInfo::exists(manual) && QFileInfo::exists(installed))
+    manual = QFileInfo(installed).absoluteFilePath();
+  OpenWithAssociatedProgram(QFile::encodeName(manual).toStdString());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

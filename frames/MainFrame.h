@@ -6,6 +6,8 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
+#include <string>
 #include <map>
 #include <memory>
 
@@ -46,6 +48,16 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
   void OnIdleUpdate();
 
   void OnDeleteRegistryAndExit();
+  // "取扱説明" (32777): the manual "Sokuro.htm", beside the program or in the
+  // installed data folder, in the desktop's web browser.
+  void OnManual();
+  // Shows `path` in the desktop's application for web pages; when there is
+  // none ("ERR 2") or it has no command ("ERR 3"), offers the text editor.
+  virtual void OpenWithAssociatedProgram(const std::string& path);
+  virtual std::string ExtractProgramPath(const std::string& command);
+  // The folder of the running program, ending with '/'; empty when unknown.
+  // Tests replace it.
+  std::function<QString()> m_programFolder;
   // Writes the placement unless the window is minimized or maximized.
   void SavePlacement();
 

@@ -9,6 +9,7 @@ namespace res {
 constexpr int kIdrMainFrame = 128;  // main menu (no child window), tool bar, accelerators, app icon
 constexpr int kIdrPakopaType = 129;  // menu while a child window is active, document icon
 
+constexpr int kIdrResultsMenu = 105;  // the results view's context menu
 constexpr int kIdrFolderMenu = 106;  // the folder view's context menu
 
 // Dialogs.

@@ -49,6 +49,15 @@ const std::vector<MenuPopup>& ChildMenu() {
   return menu;
 }
 
+const MenuPopup& ResultsMenu() {
+  static const MenuPopup menu = {"_ﾎﾟｯﾌﾟｱｯﾌﾟ_",
+                                 {{kIdCollapse, "省略"},
+                                  {kIdExpand, "展開"},
+                                  {kIdOpenWithApp, "結果を開く"},
+                                  {kIdShowSelection, "選択を表示"}}};
+  return menu;
+}
+
 const MenuPopup& FolderMenu() {
   static const MenuPopup menu = {"", {{kIdGotoFolder, "フォルダーへ行く"}}};
   return menu;

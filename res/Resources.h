@@ -20,6 +20,9 @@ struct MenuPopup {
 // Menu 128, while no child window is open, and menu 129, while one is active.
 const std::vector<MenuPopup>& MainMenu();
 const std::vector<MenuPopup>& ChildMenu();
+// The first pop-up of menu 105: the results view's context menu (its title
+// is never shown).
+const MenuPopup& ResultsMenu();
 // The first pop-up of menu 106: the folder view's context menu.
 const MenuPopup& FolderMenu();
 

@@ -1,7 +1,9 @@
 #include "results/SokuroJView.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QIcon>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QTreeWidget>
@@ -9,6 +11,10 @@
 #include "engine/SokuroJDoc.h"
 #include "platform/Cp932.h"
 #include "platform/Utf8.h"
+#include "res/Resource.h"
+#include "res/Resources.h"
+#include "results/HitViewDlg.h"
+#include "results/ResultsTreeWidget.h"
 
 namespace {
 
@@ -45,7 +51,8 @@ CSokuroJView::CSokuroJView(QWidget* parent) : QWidget(parent) {
   m_fileIcon = ItemIcon(":/res/icons/doc.svg", ":/res/icons/doc.svg");
   m_findingIcon = ItemIcon(":/res/icons/finding.svg", ":/res/icons/finding-selected.svg");
   setAccessibleName(QStringLiteral("検索結果"));
-  m_tree = new QTreeWidget(this);
+  auto* tree = new CResultsTreeWidget(this);
+  m_tree = tree;
   m_tree->setObjectName(QString::number(kTreeId));
   m_tree->setAccessibleName(QStringLiteral("検索結果"));
   m_tree->setHeaderHidden(true);
@@ -55,6 +62,9 @@ CSokuroJView::CSokuroJView(QWidget* parent) : QWidget(parent) {
   m_tree->setUniformRowHeights(true);  // keeps long trees cheap to lay out
   m_tree->setTextElideMode(Qt::ElideNone);
   setFocusProxy(m_tree);
+  // A double click opens the file; the tree also opens or closes the item.
+  connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { OnOpenResult(); });
+  connect(tree, &CResultsTreeWidget::labelEditRequested, this, [this] { OnShowSelection(); });
   m_flushTimer = new QTimer(this);
   m_flushTimer->setSingleShot(true);
   m_flushTimer->setInterval(kFlushMs);
@@ -167,4 +177,82 @@ void CSokuroJView::CloseHitViewer(QWidget* viewer) {
 void CSokuroJView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   m_tree->setGeometry(0, 0, std::max(event->size().width(), kMinTreeWidth), event->size().height());
+}
+
+CScanEngine* CSokuroJView::Engine() const {
+  CSokuroJDoc* doc = Doc();
+  return doc ? &doc->Engine() : nullptr;
+}
+
+const CResultRecord* CSokuroJView::SelectedRecord() const {
+  const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+  return selected.isEmpty() ? nullptr : RecordOf(selected.first());
+}
+
+bool CSokuroJView::OnCmdMsg(int id, CCmdUI* ui) {
+  if (id != res::kIdOpenWithApp && id != res::kIdShowSelection) return false;
+  if (ui)
+    ui->Enable(SelectedRecord() != nullptr);
+  else if (id == res::kIdOpenWithApp)
+    OnOpenResult();
+  else
+    OnShowSelection();
+  return true;
+}
+
+void CSokuroJView::OnOpenResult() {
+  const CResultRecord* record = SelectedRecord();
+  if (!record) return;
+  if (m_openInEditor) m_openInEditor(std::string(record->m_strFile));
+}
+
+void CSokuroJView::OnShowSelection() {
+  const CResultRecord* record = SelectedRecord();
+  if (!record) return;
+  // The viewer keeps its own copy of the finding: a new scan may empty the
+  // results while it is open. It has no parent window; this view owns it.
+  auto* viewer = new CHitViewDlg(this, record->m_strFile, record->m_nOffset, record->m_nKind);
+  AddHitViewer(viewer);
+  viewer->CreateViewer();
+}
+
+int CSokuroJView::TreeItemCount() const {
+  return m_tree->topLevelItemCount() + static_cast<int>(m_pending.size());
+}
+
+void CSokuroJView::SetAllExpanded(bool expanded) {
+  FlushPendingItems();
+  QTreeWidgetItem* item = m_tree->itemAt(0, 0);
+  if (!item) item = m_tree->topLevelItem(0);
+  if (!item) return;
+  for (int steps = 0; item->parent() && steps < kPassLimit; ++steps) item = item->parent();
+  int index = m_tree->indexOfTopLevelItem(item);
+  for (int steps = 0; index > 0 && steps < kPassLimit; ++steps) --index;
+  for (int done = 0; index < m_tree->topLevelItemCount() && done < kPassLimit; ++index, ++done)
+    m_tree->topLevelItem(index)->setExpanded(expanded);
+}
+
+void CSokuroJView::ExpandAll() { SetAllExpanded(true); }
+
+void CSokuroJView::CollapseAll() { SetAllExpanded(false); }
+
+void CSokuroJView::RepaintNow() { m_tree->viewport()->repaint(); }
+
+void CSokuroJView::contextMenuEvent(QContextMenuEvent* event) {
+  QWidget* owner = window();
+  const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5))
+                                                                    : event->globalPos();
+  QMenu menu(owner);
+  menu.setAccessibleName(QStringLiteral("検索結果のメニュー"));
+  for (const res::MenuItem& entry : res::ResultsMenu().items) {
+    QAction* action = menu.addAction(QString::fromUtf8(entry.text));
+    action->setData(entry.id);
+  }
+  // The items take their states, and the chosen command its route, from the
+  // frame (the active view, its document, the application).
+  if (m_commandRoute) {
+    for (QAction* action : menu.actions()) action->setEnabled(m_commandRoute(action->data().toInt(), true));
+  }
+  if (QAction* chosen = menu.exec(at); chosen && m_commandRoute)
+    m_commandRoute(chosen->data().toInt(), false);
 }

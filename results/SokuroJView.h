@@ -8,19 +8,22 @@
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <list>
 #include <string>
 
 #include "engine/CmdTarget.h"
 #include "engine/ResultRecord.h"
+#include "engine/ResultsTree.h"
 #include "engine/View.h"
 
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class CScanEngine;
 class CSokuroJDoc;
 
-class CSokuroJView : public QWidget, public CView, public CCmdTarget {
+class CSokuroJView : public QWidget, public CView, public CCmdTarget, public CResultsTree {
   Q_OBJECT
  public:
   static constexpr int kTreeId = 1000;
@@ -33,6 +36,18 @@ class CSokuroJView : public QWidget, public CView, public CCmdTarget {
   ~CSokuroJView() override;
 
   void OnUpdate(CView* sender, int hint) override;
+  // "結果を開く" (32774) and "選択を表示" (32776), enabled while an item is
+  // selected; either acts on the selected item (a file item: its first finding).
+  bool OnCmdMsg(int id, CCmdUI* ui) override;
+  void OnOpenResult();
+  void OnShowSelection();
+
+  // Every file item opened or closed, at most kPassLimit of them, whatever
+  // part of the tree is scrolled into view.
+  int TreeItemCount() const override;
+  void ExpandAll() override;
+  void CollapseAll() override;
+  void RepaintNow() override;
   virtual void BeginResults();
   virtual void AppendResults();
   // Closes a hit viewer opened from this view and forgets it.
@@ -40,7 +55,15 @@ class CSokuroJView : public QWidget, public CView, public CCmdTarget {
   void AddHitViewer(QWidget* viewer);
   int HitViewerCount() const { return static_cast<int>(m_hitViewers.size()); }
 
+  // Set by the child window: opening a file in the editor, and the frame's
+  // command route (`query`: whether the command is enabled; otherwise carry
+  // it out).
+  std::function<void(const std::string& path)> m_openInEditor;
+  std::function<bool(int id, bool query)> m_commandRoute;
+
   QTreeWidget* Tree() const { return m_tree; }
+  // The engine of the document shown (its code conversions), or null.
+  CScanEngine* Engine() const;
   // Puts file items made by the last passes into the tree now (see m_pending).
   void FlushPendingItems();
   // The finding or file record an item stands for.
@@ -48,11 +71,16 @@ class CSokuroJView : public QWidget, public CView, public CCmdTarget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Menu 105 at the mouse, or from the keyboard 5 pixels inside the view's
+  // top-left corner; it acts on the selected item, not the one under the mouse.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   CSokuroJDoc* Doc() const;
   void InsertFileItem(CResultList::iterator pos);
   void InsertFindingItem(CResultList::iterator pos);
+  void SetAllExpanded(bool expanded);
+  const CResultRecord* SelectedRecord() const;
 
   QTreeWidget* m_tree = nullptr;
   QIcon m_fileIcon;

@@ -12,12 +12,14 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <fstream>
 
 #include "engine/SokuroJDoc.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "res/Resource.h"
+#include "results/SokuroJView.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -44,10 +46,12 @@ TEST_F(CommandTest, EnableStatesFollowTheRoute) {
                  res::kIdAppExit, res::kIdViewToolBar, res::kIdViewStatusBar,
                  res::kIdDeleteRegistryExit, res::kIdWindowCascade, res::kIdWindowTile,
                  res::kIdWindowArrange, res::kIdNextPane, res::kIdPrevPane,
+                 res::kIdManual,
                  res::kIdGotoFolder})  // the folder view is active in a new window
     EXPECT_TRUE(Enabled(id)) << id;
-  // Not built yet, or without effect in this program.
-  for (int id : {res::kIdOpenWithApp, res::kIdShowSelection, res::kIdManual,
+  // Not built yet, without effect in this program, or without a selection or
+  // findings to act on.
+  for (int id : {res::kIdOpenWithApp, res::kIdShowSelection,
                  res::kIdOptions, res::kIdExpand, res::kIdCollapse, res::kIdExpandAll,
                  res::kIdCollapseAll, res::kIdEditCopy, res::kIdEditPaste, res::kIdCancelEsc})
     EXPECT_FALSE(Enabled(id)) << id;
@@ -161,6 +165,49 @@ TEST_F(CommandTest, AFolderOnTheCommandLineIsScannedInTheFirstWindow) {
   EXPECT_EQ(doc.m_strFolder, folder.Root());
   EXPECT_EQ(Frame().ActiveChild()->windowTitle(), QString::fromStdString(folder.Root()));
   EXPECT_EQ(doc.m_scanQueue.size(), 1u);
+}
+
+TEST_F(CommandTest, ExpandAllAndCollapseAllActOnTheResultsOfEveryWindow) {
+  Frame().Execute(res::kIdFileNew);
+  QList<CChildFrame*> children = Frame().ChildFrames();
+  ASSERT_EQ(children.size(), 2);
+  // No window has findings: both commands disabled, and "展開" too.
+  auto scanToEnd = [&](CChildFrame* child, const TempTree& folder) {
+    child->Document().StartScan(folder.Root(), nullptr);
+    while (!child->Document().m_scanQueue.empty()) App().PumpScans();
+  };
+  TempTree none;
+  for (CChildFrame* child : children) scanToEnd(child, none);
+  EXPECT_FALSE(Enabled(res::kIdExpandAll));
+  EXPECT_FALSE(Enabled(res::kIdCollapseAll));
+  EXPECT_FALSE(Enabled(res::kIdExpand));
+
+  TempTree found;
+  for (int i = 0; i < 3; ++i)
+    found.WriteFile("f" + std::to_string(i) + ".txt", "x \x93\xfa\x96\x7b\x8c\xea\x82\xc5\n");
+  for (CChildFrame* child : children) scanToEnd(child, found);
+  EXPECT_TRUE(Enabled(res::kIdExpandAll));
+  auto tree = [](CChildFrame* child) {
+    auto* view = static_cast<CSokuroJView*>(child->Splitter()->widget(1));
+    view->FlushPendingItems();
+    return view->Tree();
+  };
+  auto all = [&](bool expanded) {
+    for (CChildFrame* child : children)
+      for (int i = 0; i < tree(child)->topLevelItemCount(); ++i)
+        if (tree(child)->topLevelItem(i)->isExpanded() != expanded) return false;
+    return tree(children[0])->topLevelItemCount() == 3 && tree(children[1])->topLevelItemCount() == 3;
+  };
+  Frame().Execute(res::kIdCollapseAll);
+  EXPECT_TRUE(all(false));
+  Frame().Execute(res::kIdExpandAll);
+  EXPECT_TRUE(all(true));
+  // "省略" acts on the active window only.
+  Frame().Execute(res::kIdCollapse);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(tree(Frame().ActiveChild())->topLevelItem(i)->isExpanded());
+    EXPECT_TRUE(tree(children[0])->topLevelItem(i)->isExpanded());
+  }
 }
 
 TEST_F(CommandTest, RecentFilesAreWrittenAtTheEnd) {

@@ -1,0 +1,347 @@
+#include "results/HitViewDlg.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Cp932.h"
+#include "results/SokuroJView.h"
+
+namespace {
+
+constexpr const char* kCaption = "Sokuro";
+constexpr int kTextTop = 25;  // pixels below the button strip's top, at the least
+
+// Reads up to `count` bytes of the regular file `path` from `start`: the bytes
+// read and the file's size, or false when it cannot be opened or read.
+bool ReadAt(const std::string& path, std::int64_t start, int count, std::string& bytes,
+            std::int64_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::string buffer(static_cast<std::size_t>(count), '\0');
+  std::size_t got = 0;
+  while (ok && got < buffer.size()) {
+    const ssize_t n = ::pread(fd, buffer.data() + got, buffer.size() - got,
+                              static_cast<off_t>(start + static_cast<std::int64_t>(got)));
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) return false;
+  buffer.resize(got);
+  bytes = std::move(buffer);
+  size = st.st_size;
+  return true;
+}
+
+char KindTag(std::int32_t kind) {
+  return kind == hittext::kKindUtf16Le ? 'U' : kind == hittext::kKindJis ? 'J' : 'S';
+}
+
+// Text typed by the user as code page 932 bytes; a character without a form
+// becomes '?'.
+std::string ToCp932(const QString& text) {
+  std::string utf16;
+  for (QChar c : text) {
+    utf16.push_back(static_cast<char>(c.unicode() & 0xFF));
+    utf16.push_back(static_cast<char>(c.unicode() >> 8));
+  }
+  return cp932::Utf16LeToCp932(reinterpret_cast<const unsigned char*>(utf16.data()), utf16.size(),
+                               utf16.size() * 2);
+}
+
+}  // namespace
+
+CHitViewDlg::CHitViewDlg(CSokuroJView* owner, std::string file, std::int64_t offset,
+                         std::int32_t kind)
+    : QWidget(nullptr, Qt::Window),
+      m_pOwnerView(owner),
+      m_strHitFile(std::move(file)),
+      m_nHitOffset(offset),
+      m_nHitKind(kind) {
+  setWindowIcon(QIcon(":/res/icons/app.svg"));
+  setAccessibleName(QStringLiteral("ヒット表示"));
+  m_editText = new QPlainTextEdit(this);
+  m_editText->setObjectName(QString::number(kTextId));
+  m_editText->setReadOnly(true);
+  m_editText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  m_editText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_editText->setAccessibleName(QStringLiteral("ファイルの内容"));
+  m_editText->installEventFilter(this);
+
+  struct ButtonSpec {
+    int id;
+    const char* text;
+    const char* name;  // what a screen reader says for the symbol
+  };
+  const ButtonSpec specs[5] = {{kBackwardId, "↑", "前へ移動"},
+                               {kForwardId, "↓", "次へ移動"},
+                               {kBackToHitId, "○", "ヒット位置に戻る"},
+                               {kFindNextId, "▽", "次を検索"},
+                               {kOpenId, "⇒", "エディターで開く"}};
+  for (int i = 0; i < 5; ++i) {
+    m_buttons[i] = new QPushButton(QString::fromUtf8(specs[i].text), this);
+    m_buttons[i]->setObjectName(QString::number(specs[i].id));
+    m_buttons[i]->setAccessibleName(QString::fromUtf8(specs[i].name));
+  }
+  m_editStep = new QLineEdit(this);
+  m_editStep->setObjectName(QString::number(kStepId));
+  m_editStep->setAccessibleName(QStringLiteral("移動するバイト数"));
+  m_editStep->installEventFilter(this);
+  m_spinUp = new QToolButton(this);
+  m_spinDown = new QToolButton(this);
+  m_spinUp->setObjectName(QString::number(kSpinId));
+  m_spinDown->setObjectName(QString::number(kSpinId) + "-down");
+  m_spinUp->setArrowType(Qt::UpArrow);
+  m_spinDown->setArrowType(Qt::DownArrow);
+  m_spinUp->setAccessibleName(QStringLiteral("バイト数を増やす"));
+  m_spinDown->setAccessibleName(QStringLiteral("バイト数を減らす"));
+  for (QToolButton* b : {m_spinUp, m_spinDown}) {
+    b->setAutoRepeat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+  }
+  m_editFind = new QLineEdit(this);
+  m_editFind->setObjectName(QString::number(kFindId));
+  m_editFind->setAccessibleName(QStringLiteral("検索する文字列"));
+
+  connect(m_buttons[0], &QPushButton::clicked, this, &CHitViewDlg::OnBackward);
+  connect(m_buttons[1], &QPushButton::clicked, this, &CHitViewDlg::OnForward);
+  connect(m_buttons[2], &QPushButton::clicked, this, &CHitViewDlg::OnBackToHit);
+  connect(m_buttons[3], &QPushButton::clicked, this, &CHitViewDlg::OnFindNext);
+  connect(m_buttons[4], &QPushButton::clicked, this, &CHitViewDlg::OnOpenInEditor);
+  connect(m_spinUp, &QToolButton::clicked, this, [this] { SpinBy(1); });
+  connect(m_spinDown, &QToolButton::clicked, this, [this] { SpinBy(-1); });
+  // Enter in the find box finds the next occurrence; it never closes the viewer.
+  connect(m_editFind, &QLineEdit::returnPressed, this, &CHitViewDlg::OnFindNext);
+
+  // 230 x 65 dialog units.
+  const QFontMetrics metrics(font());
+  resize(std::lround(230 * metrics.averageCharWidth() / 4.0),
+         std::lround(65 * metrics.height() / 8.0));
+}
+
+CHitViewDlg::~CHitViewDlg() = default;
+
+void CHitViewDlg::CreateViewer() {
+  OnInitDialog();
+  show();
+}
+
+void CHitViewDlg::OnInitDialog() {
+  m_nStep = kInitialStep;
+  m_nSpinPos = kInitialStep;
+  m_editStep->setText(QString::number(m_nStep));
+  m_nDelta = 0;
+  m_nWindow = hittext::kWindowBytes;
+  m_editFind->clear();
+  OnBackToHit();
+}
+
+void CHitViewDlg::GiveTextFocus() {
+  // Each button hands the focus to the text box first, which checks the step.
+  m_editText->setFocus(Qt::OtherFocusReason);
+  OnTextFocusChange();
+}
+
+void CHitViewDlg::OnBackToHit() {
+  GiveTextFocus();
+  m_nDelta = 0;
+  LoadWindow(m_strHitFile, m_nHitKind, m_nHitOffset);
+}
+
+std::int64_t CHitViewDlg::AlignedDelta(std::int64_t delta, bool forward) const {
+  // A UTF-16 window starts at the finding's byte parity, whatever the step,
+  // so that its code units stay aligned.
+  if (m_nHitKind == hittext::kKindUtf16Le && (delta & 1) != 0) delta += forward ? 1 : -1;
+  return delta;
+}
+
+void CHitViewDlg::OnForward() {
+  GiveTextFocus();
+  const std::int64_t delta = AlignedDelta(m_nDelta + m_nStep, true);
+  const std::int64_t start = m_nHitOffset + delta;
+  // The window never ends beyond the file.
+  if (start + m_nWindow > m_nFileSize) return;
+  m_nDelta = delta;
+  LoadWindow(m_strHitFile, m_nHitKind, start);
+  m_editText->verticalScrollBar()->setValue(m_editText->verticalScrollBar()->maximum());
+}
+
+void CHitViewDlg::OnBackward() {
+  GiveTextFocus();
+  std::int64_t delta = AlignedDelta(m_nDelta - m_nStep, false);
+  std::int64_t start = m_nHitOffset + delta;
+  if (start < 0) {
+    start = m_nHitKind == hittext::kKindUtf16Le ? (m_nHitOffset & 1) : 0;
+    delta = start - m_nHitOffset;
+  }
+  m_nDelta = delta;
+  LoadWindow(m_strHitFile, m_nHitKind, start);
+}
+
+void CHitViewDlg::OnTextFocusChange() {
+  // A message box takes the focus away from the text box: no second check then.
+  if (m_bValidating) return;
+  bool isNumber = false;
+  const int value = m_editStep->text().trimmed().toInt(&isNumber);
+  QString refusal;
+  if (!isNumber)
+    refusal = QStringLiteral("整数を入力してください。");
+  else if (value < kStepMin || value > kStepMax)
+    refusal = QStringLiteral("%1 から %2 までの整数を入力してください。").arg(kStepMin).arg(kStepMax);
+  else
+    m_nStep = value;
+  if (!refusal.isEmpty()) {
+    m_bValidating = true;
+    QMessageBox::warning(this, kCaption, refusal);
+    m_bValidating = false;
+  }
+  m_nStep = std::clamp(m_nStep, 1, 1000);
+  m_editStep->setText(QString::number(m_nStep));
+}
+
+void CHitViewDlg::SpinBy(int delta) {
+  // The up-down control starts from the number in the step box when it holds one.
+  bool isNumber = false;
+  const int shown = m_editStep->text().trimmed().toInt(&isNumber);
+  m_nSpinPos = std::clamp((isNumber ? shown : m_nSpinPos) + delta, kSpinMin, kSpinMax);
+  m_editStep->setText(QString::number(m_nSpinPos));
+}
+
+void CHitViewDlg::LoadWindow(const std::string& path, std::int32_t kind, std::int64_t start) {
+  std::string bytes;
+  std::int64_t size = 0;
+  if (start < 0 || !ReadAt(path, start, m_nWindow, bytes, size)) return;  // the viewer stays as it was
+  CScanEngine* engine = m_pOwnerView ? m_pOwnerView->Engine() : nullptr;
+  if (!engine) return;
+  m_nFileSize = size;
+  m_strText = hittext::DecodeHitWindow(bytes, kind, *engine);
+  m_display = hittext::ToDisplayText(m_strText);
+  setWindowTitle(QStringLiteral("%1 (%2:%3 + %4)/ %5")
+                     .arg(QFile::decodeName(QByteArray::fromStdString(path)))
+                     .arg(QChar(KindTag(kind)))
+                     .arg(start)
+                     .arg(bytes.size())
+                     .arg(size));
+  m_editText->setPlainText(QString::fromStdU16String(m_display.text));
+}
+
+void CHitViewDlg::OnFindNext() {
+  const std::string word = ToCp932(m_editFind->text());
+  const int from = hittext::ByteAtUnit(m_display, m_editText->textCursor().selectionEnd());
+  int start = 0, end = 0;
+  if (hittext::FindText(m_strText, word, from, start, end) >= 0) {
+    SelectBytes(start, end);
+    return;
+  }
+  if (from == 0) return;
+  if (hittext::FindText(m_strText, word, 0, start, end) >= 0) {
+    SelectBytes(start, end);
+    return;
+  }
+  QMessageBox::critical(this, kCaption, QStringLiteral("NotFind"));
+}
+
+void CHitViewDlg::SelectBytes(int start, int end) {
+  QTextCursor cursor = m_editText->textCursor();
+  cursor.setPosition(m_display.unitAt[static_cast<std::size_t>(start)]);
+  cursor.setPosition(hittext::UnitRangeEnd(m_display, end), QTextCursor::KeepAnchor);
+  m_editText->setTextCursor(cursor);
+  m_editText->ensureCursorVisible();
+  m_editText->setFocus(Qt::OtherFocusReason);
+}
+
+std::string CHitViewDlg::SelectedBytes() const {
+  const QTextCursor cursor = m_editText->textCursor();
+  const int from = hittext::ByteAtUnit(m_display, cursor.selectionStart());
+  const int to = hittext::ByteAtUnit(m_display, cursor.selectionEnd());
+  return m_strText.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+}
+
+void CHitViewDlg::OnOpenInEditor() {
+  if (m_pOwnerView && m_pOwnerView->m_openInEditor) m_pOwnerView->m_openInEditor(m_strHitFile);
+}
+
+bool CHitViewDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_editText && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    OnTextFocusChange();
+  if (watched == m_editStep && event->type() == QEvent::KeyPress) {
+    // The arrow keys in the step box work the up-down control.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+      SpinBy(key == Qt::Key_Up ? 1 : -1);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CHitViewDlg::closeEvent(QCloseEvent* event) {
+  // The owning view deletes the viewer, later; nothing here touches it after.
+  event->ignore();
+  if (m_pOwnerView) {
+    m_pOwnerView->CloseHitViewer(this);
+  } else {
+    hide();
+    deleteLater();
+  }
+}
+
+void CHitViewDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();  // as the close box
+    return;
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();  // never closes or hides the viewer
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void CHitViewDlg::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
+void CHitViewDlg::LayOut() {
+  // The button strip from its dialog units, with the font's metrics.
+  const QFontMetrics metrics(font());
+  const double ux = metrics.averageCharWidth() / 4.0;
+  const double uy = metrics.height() / 8.0;
+  auto rect = [&](double x, double y, double w, double h) {
+    return QRect(std::lround(x * ux), std::lround(y * uy), std::lround(w * ux), std::lround(h * uy));
+  };
+  m_buttons[0]->setGeometry(rect(0, 0, 15, 15));
+  m_buttons[1]->setGeometry(rect(15, 0, 15, 15));
+  m_editStep->setGeometry(rect(30, 0, 30, 15));
+  const QRect spin = rect(60, 0, 9, 15);
+  m_spinUp->setGeometry(spin.x(), spin.y(), spin.width(), spin.height() / 2);
+  m_spinDown->setGeometry(spin.x(), spin.y() + spin.height() / 2, spin.width(),
+                          spin.height() - spin.height() / 2);
+  m_buttons[2]->setGeometry(rect(70, 0, 20, 15));
+  m_editFind->setGeometry(rect(100, 0, 75, 12));
+  m_buttons[3]->setGeometry(rect(175, 0, 20, 12));
+  m_buttons[4]->setGeometry(rect(210, 0, 20, 15));
+  // The text box 25 pixels down, or below the strip when the font makes it taller.
+  const int top = std::max(kTextTop, m_buttons[0]->geometry().bottom() + 2);
+  const int w = width() > 50 ? width() : 60;
+  const int h = height() > 30 ? height() - top : 50;
+  m_editText->setGeometry(0, top, w, h);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The results view's tree. Its labels are never edited: the gestures that
+// would start editing one — a second, slow click on the selected item, or F2 —
+// ask for a hit viewer instead (labelEditRequested).
+
+#include <QTimer>
+#include <QTreeWidget>
+
+class CResultsTreeWidget : public QTreeWidget {
+  Q_OBJECT
+ public:
+  explicit CResultsTreeWidget(QWidget* parent = nullptr);
+
+ signals:
+  void labelEditRequested();
+
+ protected:
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  // A click on the selected item counts only when no double click follows
+  // within the double-click time.
+  QTimer m_slowClick;
+  bool m_bAfterDoubleClick = false;
+};

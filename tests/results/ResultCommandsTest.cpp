@@ -1,0 +1,183 @@
+// The commands on the results tree: opening a finding's file, hit viewers,
+// expanding and collapsing, and the context menu.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "engine/ScanEngine.h"
+#include "engine/SokuroJDoc.h"
+#include "res/Resource.h"
+#include "results/HitViewDlg.h"
+#include "results/SokuroJView.h"
+#include "tests/support/TempTree.h"
+
+namespace {
+
+const std::string kSjis = "memo \x93\xfa\x96\x7b\x8c\xea\x82\xc5\x82\xcc\x95\xb6\x8f\xcd\r\n";
+
+class ResultCommandsTest : public ::testing::Test {
+ protected:
+  ResultCommandsTest() : doc(engine) {
+    doc.AddView(&view);
+    view.resize(500, 300);
+    view.show();
+    view.m_openInEditor = [this](const std::string& path) { opened.push_back(path); };
+  }
+  // Scans `files` (name → contents) to the end.
+  void Scan(const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [name, bytes] : files) tree.WriteFile(name, bytes);
+    doc.StartScan(tree.Root(), nullptr);
+    while (!doc.m_scanQueue.empty()) engine.PumpScans();
+    view.FlushPendingItems();
+  }
+  bool Enabled(int id) {
+    CCmdUI ui(id);
+    return view.OnCmdMsg(id, &ui) && ui.m_bEnabled;
+  }
+  QTreeWidget& Tree() { return *view.Tree(); }
+  QTreeWidgetItem* Finding(int file, int index = 0) { return Tree().topLevelItem(file)->child(index); }
+
+  TempTree tree;
+  CScanEngine engine;
+  CSokuroJDoc doc;
+  CSokuroJView view;
+  std::vector<std::string> opened;
+};
+
+TEST_F(ResultCommandsTest, SelectionCommandsNeedASelectedItem) {
+  Scan({{"a.txt", kSjis}});
+  for (int id : {res::kIdOpenWithApp, res::kIdShowSelection}) EXPECT_FALSE(Enabled(id)) << id;
+  view.OnCmdMsg(res::kIdOpenWithApp, nullptr);
+  view.OnCmdMsg(res::kIdShowSelection, nullptr);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(view.HitViewerCount(), 0);
+  Tree().setCurrentItem(Finding(0));
+  for (int id : {res::kIdOpenWithApp, res::kIdShowSelection}) EXPECT_TRUE(Enabled(id)) << id;
+}
+
+TEST_F(ResultCommandsTest, OpeningAndShowingActOnTheSelectedFinding) {
+  Scan({{"a.txt", kSjis}});
+  // A file item stands for its first finding.
+  Tree().setCurrentItem(Tree().topLevelItem(0));
+  view.OnCmdMsg(res::kIdOpenWithApp, nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{tree.Path("a.txt")});
+  view.OnCmdMsg(res::kIdShowSelection, nullptr);
+  view.OnCmdMsg(res::kIdShowSelection, nullptr);
+  ASSERT_EQ(view.HitViewerCount(), 2);  // one more viewer each time
+  QList<CHitViewDlg*> viewers;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* v = qobject_cast<CHitViewDlg*>(w); v && v->isVisible()) viewers.append(v);
+  ASSERT_EQ(viewers.size(), 2);
+  CHitViewDlg* first = viewers.first();
+  EXPECT_EQ(first->m_strHitFile, tree.Path("a.txt"));
+  EXPECT_EQ(first->m_nHitOffset, 5);
+  EXPECT_EQ(first->m_nHitKind, 0);
+  EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(ResultCommandsTest, DoubleClickOpensAndTogglesTheFileItem) {
+  Scan({{"a.txt", kSjis}});
+  QTreeWidgetItem* file = Tree().topLevelItem(0);
+  Tree().collapseItem(file);
+  const QRect rect = Tree().visualItemRect(file);
+  const QPoint at(rect.left() + 8, rect.center().y());
+  QWidget* viewport = Tree().viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+  QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+  EXPECT_EQ(opened, std::vector<std::string>{tree.Path("a.txt")});
+  EXPECT_TRUE(file->isExpanded());
+  // The release after the double click is no slow click on the selected item.
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  EXPECT_EQ(view.HitViewerCount(), 0);
+}
+
+TEST_F(ResultCommandsTest, EditingALabelOpensAViewerInstead) {
+  Scan({{"a.txt", kSjis}});
+  QTreeWidgetItem* finding = Finding(0);
+  const QString label = finding->text(0);
+  Tree().setCurrentItem(finding);
+  QTest::keyClick(&Tree(), Qt::Key_F2);
+  EXPECT_EQ(view.HitViewerCount(), 1);
+  // A second, slow click on the selected item does the same, after the
+  // double-click time.
+  const QRect rect = Tree().visualItemRect(finding);
+  QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 8, rect.center().y()));
+  EXPECT_EQ(view.HitViewerCount(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view.HitViewerCount() == 2; }, 3000));
+  EXPECT_EQ(finding->text(0), label);
+  EXPECT_EQ(Tree().findChildren<QLineEdit*>().size(), 0);  // no editor was opened
+}
+
+TEST_F(ResultCommandsTest, ExpandAndCollapseCoverEveryFileItemWhereverTheTreeIsScrolled) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 60; ++i) files.push_back({"f" + std::to_string(100 + i) + ".txt", kSjis});
+  Scan(files);
+  EXPECT_TRUE(doc.OnUpdateExpandCollapse());
+  Tree().scrollToBottom();
+  doc.OnCmdMsg(res::kIdCollapse, nullptr);
+  for (int i = 0; i < Tree().topLevelItemCount(); ++i) EXPECT_FALSE(Tree().topLevelItem(i)->isExpanded());
+  Tree().scrollToBottom();
+  doc.OnCmdMsg(res::kIdExpand, nullptr);
+  for (int i = 0; i < Tree().topLevelItemCount(); ++i) EXPECT_TRUE(Tree().topLevelItem(i)->isExpanded());
+
+  // No findings: both commands disabled.
+  doc.StartScan(tree.Path("f100.txt/"), nullptr);
+  CCmdUI ui(res::kIdExpand);
+  EXPECT_TRUE(doc.OnCmdMsg(res::kIdExpand, &ui));
+  EXPECT_FALSE(ui.m_bEnabled);
+}
+
+TEST_F(ResultCommandsTest, OnlyTheFirst9999FileItemsAreExpanded) {
+  for (int i = 0; i < 10001; ++i) {
+    CResultRecord& r = doc.m_scanResults.emplace_back();
+    r.m_strFile = "/f" + std::to_string(i);
+    r.m_strLabel = "S 0:x";
+  }
+  doc.OnFileScanned();  // a pass takes at most 9999 records
+  doc.OnFileScanned();
+  view.FlushPendingItems();
+  ASSERT_EQ(Tree().topLevelItemCount(), 10001);
+  view.ExpandAll();
+  EXPECT_TRUE(Tree().topLevelItem(9998)->isExpanded());
+  EXPECT_FALSE(Tree().topLevelItem(9999)->isExpanded());
+}
+
+TEST_F(ResultCommandsTest, KeyboardMenuOpensInsideTheCornerAndRoutesItsChoice) {
+  Scan({{"a.txt", kSjis}});
+  Tree().setCurrentItem(Finding(0));
+  std::vector<int> routed;
+  view.m_commandRoute = [&](int id, bool query) {
+    if (query) return id != res::kIdShowSelection;  // one item disabled, as the route says
+    routed.push_back(id);
+    return true;
+  };
+  QStringList texts;
+  QList<bool> enabled;
+  QPoint shownAt;
+  QTimer::singleShot(50, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    shownAt = menu->pos();
+    for (QAction* a : menu->actions()) {
+      texts << a->text();
+      enabled << a->isEnabled();
+    }
+    menu->setActiveAction(menu->actions().value(2));
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+  QApplication::sendEvent(&Tree(), &event);
+  EXPECT_EQ(texts, (QStringList{"省略", "展開", "結果を開く", "選択を表示"}));
+  EXPECT_EQ(enabled, (QList<bool>{true, true, true, false}));
+  EXPECT_EQ(shownAt, view.mapToGlobal(QPoint(5, 5)));
+  EXPECT_EQ(routed, std::vector<int>{res::kIdOpenWithApp});
+}
+
+}  // namespace
