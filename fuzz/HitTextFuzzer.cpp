@@ -55,6 +55,19 @@ void CheckDisplay(std::string_view cp932) {
   }
 }
 
+// Which byte positions begin a character: a lead byte and a non-zero byte
+// after it are one character.
+std::vector<bool> CharacterStarts(std::string_view text) {
+  std::vector<bool> starts(text.size(), false);
+  for (std::size_t p = 0; p < text.size();) {
+    starts[p] = true;
+    const bool pair = cp932::IsLeadByte(static_cast<unsigned char>(text[p])) && p + 1 < text.size() &&
+                      text[p + 1] != 0;
+    p += pair ? 2 : 1;
+  }
+  return starts;
+}
+
 void CheckSearch(std::string_view input) {
   if (input.empty()) return;
   const auto control = static_cast<unsigned char>(input[0]);
@@ -69,15 +82,17 @@ void CheckSearch(std::string_view input) {
     return;
   }
   const int first = std::max(from, 0);
+  // Matches begin only where a character begins.
+  const std::vector<bool> starts = CharacterStarts(text);
   if (r == -1) {
     for (std::size_t p = first; p + word.size() <= text.size(); ++p)
-      Check(text.compare(p, word.size(), word) != 0);
+      Check(!starts[p] || text.compare(p, word.size(), word) != 0);
     return;
   }
   Check(r >= 0 && r == end && end < static_cast<int>(text.size()));
   Check(start >= first && end - start + 1 == static_cast<int>(word.size()));
-  Check(text.substr(start, word.size()) == word);
-  for (int p = first; p < start; ++p) Check(text.compare(p, word.size(), word) != 0);
+  Check(starts[start] && text.substr(start, word.size()) == word);
+  for (int p = first; p < start; ++p) Check(!starts[p] || text.compare(p, word.size(), word) != 0);
   // The match is shown as a non-empty run of whole characters.
   const hittext::DisplayText display = hittext::ToDisplayText(text);
   Check(display.unitAt[start] < hittext::UnitRangeEnd(display, end));
