@@ -6,11 +6,9 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
-#include <cmath>
 
 #include "app/SokuroJApp.h"
 #include "desktop/FileManager.h"
@@ -18,6 +16,8 @@
 #include "engine/SokuroJDoc.h"
 #include "frames/MainFrame.h"
 #include "res/Resource.h"
+#include "res/DialogUnits.h"
+#include "res/PopupMenu.h"
 #include "res/Resources.h"
 #include "settings/Settings.h"
 
@@ -329,15 +329,13 @@ void FvFile::LayOut() {
   // dialog units (a quarter of the average character width across, an
   // eighth of the line height down), but never smaller than their text needs.
   const QFontMetrics metrics(font());
-  const double ux = metrics.averageCharWidth() / 4.0;
-  const double uy = metrics.height() / 8.0;
-  auto px = [](double units) { return static_cast<int>(std::lround(units)); };
+  const DialogUnits du(font());
   const QSize boxHint = m_subfolders->sizeHint();
-  m_subfolders->setGeometry(px(ux), 0, std::max(px(77 * ux), boxHint.width()),
-                            std::max(px(11 * uy), boxHint.height()));
+  m_subfolders->setGeometry(du.X(1), 0, std::max(du.X(77), boxHint.width()),
+                            std::max(du.Y(11), boxHint.height()));
   const int stopWidth = metrics.horizontalAdvance(m_stop->text()) + 2 * metrics.averageCharWidth();
-  m_stop->setGeometry(std::max(px(79 * ux), m_subfolders->geometry().right() + 3), px(uy),
-                      std::max(px(23 * ux), stopWidth), std::max(px(10 * uy), metrics.height() + 6));
+  m_stop->setGeometry(std::max(du.X(79), m_subfolders->geometry().right() + 3), du.Y(1),
+                      std::max(du.X(23), stopWidth), std::max(du.Y(10), metrics.height() + 6));
   // The history 20 pixels down and the tree 40 — lower when the font is
   // taller than the 8-pixel rows those figures were made for.
   const int width = std::max(this->width(), kMinControlWidth);
@@ -352,18 +350,12 @@ void FvFile::LayOut() {
 void FvFile::contextMenuEvent(QContextMenuEvent* event) {
   CMainFrame* frame = m_app.MainFrame();
   if (!frame) return;
-  // From the keyboard the menu opens just inside the view's top-left corner.
-  const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5))
-                                                                    : event->globalPos();
   // The frame owns the menu, so its command takes the normal route to the
   // active view; the command acts on the selected folder.
-  QMenu menu(frame);
-  menu.setAccessibleName(QStringLiteral("フォルダーのメニュー"));
-  for (const res::MenuItem& entry : res::FolderMenu().items) {
-    QAction* action = menu.addAction(QString::fromUtf8(entry.text));
-    action->setData(entry.id);
-    CCmdUI ui(entry.id);
-    action->setEnabled(frame->RouteCommand(entry.id, &ui) && ui.m_bEnabled);
-  }
-  if (QAction* chosen = menu.exec(at)) frame->Execute(chosen->data().toInt());
+  const int id = TrackPopupMenu(this, frame, *event, res::FolderMenu(),
+                                QStringLiteral("フォルダーのメニュー"), [frame](int command) {
+                                  CCmdUI ui(command);
+                                  return frame->RouteCommand(command, &ui) && ui.m_bEnabled;
+                                });
+  if (id) frame->Execute(id);
 }

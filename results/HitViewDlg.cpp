@@ -15,9 +15,9 @@
 #include <QTextCursor>
 #include <QToolButton>
 #include <algorithm>
-#include <cmath>
 
 #include "platform/Cp932.h"
+#include "res/DialogUnits.h"
 #include "results/SokuroJView.h"
 
 namespace {
@@ -131,9 +131,8 @@ CHitViewDlg::CHitViewDlg(CSokuroJView* owner, std::string file, std::int64_t off
   connect(m_editFind, &QLineEdit::returnPressed, this, &CHitViewDlg::OnFindNext);
 
   // 230 x 65 dialog units.
-  const QFontMetrics metrics(font());
-  resize(std::lround(230 * metrics.averageCharWidth() / 4.0),
-         std::lround(65 * metrics.height() / 8.0));
+  const DialogUnits du(font());
+  resize(du.X(230), du.Y(65));
 }
 
 CHitViewDlg::~CHitViewDlg() = default;
@@ -321,13 +320,9 @@ void CHitViewDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CHitViewDlg::LayOut() {
-  // The button strip from its dialog units, with the font's metrics.
-  const QFontMetrics metrics(font());
-  const double ux = metrics.averageCharWidth() / 4.0;
-  const double uy = metrics.height() / 8.0;
-  auto rect = [&](double x, double y, double w, double h) {
-    return QRect(std::lround(x * ux), std::lround(y * uy), std::lround(w * ux), std::lround(h * uy));
-  };
+  // The button strip from its dialog units.
+  const DialogUnits du(font());
+  auto rect = [&du](double x, double y, double w, double h) { return du.Rect(x, y, w, h); };
   m_buttons[0]->setGeometry(rect(0, 0, 15, 15));
   m_buttons[1]->setGeometry(rect(15, 0, 15, 15));
   m_editStep->setGeometry(rect(30, 0, 30, 15));

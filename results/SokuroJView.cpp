@@ -3,7 +3,6 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QIcon>
-#include <QMenu>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QTreeWidget>
@@ -12,6 +11,7 @@
 #include "platform/Cp932.h"
 #include "platform/Utf8.h"
 #include "res/Resource.h"
+#include "res/PopupMenu.h"
 #include "res/Resources.h"
 #include "results/HitViewDlg.h"
 #include "results/ResultsTreeWidget.h"
@@ -239,20 +239,12 @@ void CSokuroJView::CollapseAll() { SetAllExpanded(false); }
 void CSokuroJView::RepaintNow() { m_tree->viewport()->repaint(); }
 
 void CSokuroJView::contextMenuEvent(QContextMenuEvent* event) {
-  QWidget* owner = window();
-  const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5))
-                                                                    : event->globalPos();
-  QMenu menu(owner);
-  menu.setAccessibleName(QStringLiteral("検索結果のメニュー"));
-  for (const res::MenuItem& entry : res::ResultsMenu().items) {
-    QAction* action = menu.addAction(QString::fromUtf8(entry.text));
-    action->setData(entry.id);
-  }
   // The items take their states, and the chosen command its route, from the
-  // frame (the active view, its document, the application).
-  if (m_commandRoute) {
-    for (QAction* action : menu.actions()) action->setEnabled(m_commandRoute(action->data().toInt(), true));
-  }
-  if (QAction* chosen = menu.exec(at); chosen && m_commandRoute)
-    m_commandRoute(chosen->data().toInt(), false);
+  // frame (the active view, its document, the application); the command acts
+  // on the selected item, not on the one under the mouse.
+  if (!m_commandRoute) return;
+  const int id = TrackPopupMenu(this, window(), *event, res::ResultsMenu(),
+                                QStringLiteral("検索結果のメニュー"),
+                                [this](int command) { return m_commandRoute(command, true); });
+  if (id) m_commandRoute(id, false);
 }
