@@ -8,14 +8,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/window.sh"
 program=${1:-build/dev/app/sokuro}
 output=${2:-docs/screenshots/hit-viewers.png}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config"
-make_sample_folder "$work/サンプル"
-"$program" "$work/サンプル" &
-pid=$!
-place_main_window 960 300
-for i in $(seq 60); do xdotool mousemove $((400 + i % 7)) $((200 + i % 5)); sleep 0.05; done
+start_on_sample_folder "$program" 960 300
 # The results tree lists iso2022jp.txt, shift_jis.txt and utf16.txt, each with
 # one finding. Click the first file item, then for each: open it, go to its
 # finding and ask for a viewer with F2, and place the viewer.

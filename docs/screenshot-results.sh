@@ -7,15 +7,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/window.sh"
 program=${1:-build/dev/app/sokuro}
 output=${2:-docs/screenshots/results-three-kinds.png}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config"
-make_sample_folder "$work/サンプル"
-"$program" "$work/サンプル" &
-pid=$!
-place_main_window 860 480
-# The scan takes a step per idle period; moving the pointer gives it more.
-for i in $(seq 60); do xdotool mousemove $((400 + i % 7)) $((300 + i % 5)); sleep 0.05; done
+start_on_sample_folder "$program" 860 480
 # Open each file item (one finding each): click the first, then the keyboard.
 xdotool mousemove 300 88 click 1
 sleep 0.3

@@ -25,3 +25,17 @@ d = pathlib.Path(sys.argv[1])
 (d / "english.txt").write_bytes(b"plain English\n")
 PY
 }
+
+# Starts PROGRAM on the sample folder with a fresh settings folder, places its
+# window at WIDTH x HEIGHT and moves the pointer until the scan is done (a
+# scan takes a step per idle period). Sets $work (removed at exit) and $pid.
+start_on_sample_folder() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  export XDG_CONFIG_HOME="$work/config"
+  make_sample_folder "$work/サンプル"
+  "$1" "$work/サンプル" &
+  pid=$!
+  place_main_window "$2" "$3"
+  for i in $(seq 60); do xdotool mousemove $((400 + i % 7)) $((200 + i % 5)); sleep 0.05; done
+}
