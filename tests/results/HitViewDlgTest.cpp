@@ -71,6 +71,16 @@ TEST_F(HitViewDlgTest, MovesByTheStepAndNeverBeyondEitherEnd) {
   EXPECT_EQ(v->m_nDelta, 0);
 }
 
+TEST_F(HitViewDlgTest, AFindingAtTheStartStaysThereGoingBack) {
+  CHitViewDlg* v = Open(kNihongo + Bytes('a', 100), 0);
+  Click(v, CHitViewDlg::kBackwardId);
+  EXPECT_EQ(v->m_nDelta, 0);
+  EXPECT_EQ(Caption(v), tree.Path("f.txt") + " (S:0 + 106)/ 106");
+  // Shorter than a window: it never moves forward either.
+  Click(v, CHitViewDlg::kForwardId);
+  EXPECT_EQ(v->m_nDelta, 0);
+}
+
 TEST_F(HitViewDlgTest, DecodesEachKind) {
   // UTF-16LE: each carriage return gets a line feed after it.
   std::string utf16;
