@@ -9,8 +9,11 @@ starts PROGRAM on it with accessibility on and a private home, and checks over
 the accessibility bus: the menu bar's menus and some of their items, the results
 tree's file and finding items (expanded with real clicks and keys through
 xdotool, since Qt 6.4 exposes only the rows of expanded items), and the status bar's
-"end" once the scan is done. It then opens a second window from the File menu
-and checks both windows' folder views: the subfolder switch (off), the stop
+"end" once the scan is done. It selects the Shift_JIS file's finding through
+the tree's table interface, chooses "選択を表示" in the View menu and checks the
+hit viewer that opens: its caption (read from its X window), the file's text in
+its text box and its buttons; Escape closes it. It then opens a second window
+from the File menu and checks both windows' folder views: the subfolder switch (off), the stop
 button, the history showing the window's folder (the fixture, then the home
 folder) and the folder tree with its roots and that folder selected. Then it
 chooses the exit item of the File menu and expects the program to end with
@@ -24,6 +27,7 @@ accessible tree), 2 when something this test needs is missing.
 import argparse
 import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -65,6 +69,15 @@ STOP_BUTTON = "中止"
 STOP_DESCRIPTION = "検索を中止します。見つかった結果は残ります"
 FOLDER_TREE_NAME = "フォルダーの木"
 
+# The hit viewer, opened on the finding of HIT_FILE (Shift_JIS) from the View menu.
+SHOW_MENU, SHOW_ITEM = "表示(V)", "選択を表示"
+HIT_VIEWER_NAME = "ヒット表示"
+HIT_TEXT_NAME = "ファイルの内容"
+HIT_WINDOW_BYTES = 3500  # the bytes a viewer shows at most
+# The buttons from left to right: the symbol each shows, the name a screen reader says.
+HIT_BUTTONS = [("↑", "前へ移動"), ("↓", "次へ移動"), ("○", "ヒット位置に戻る"),
+               ("▽", "次を検索"), ("⇒", "エディターで開く")]
+
 JAPANESE = "日本語です"
 # name -> (content, prefix of the finding's label or None for no finding)
 FIXTURE = {
@@ -73,6 +86,7 @@ FIXTURE = {
     "c.dat": ((JAPANESE + "\r\n").encode("utf-16-le"), "U:0:"),
     "d.txt": (b"plain ASCII text, nothing to find\n", None),
 }
+HIT_FILE = "a.txt"
 # Roles a tree's items may have over AT-SPI (Qt 6.4 reports table cells).
 ITEM_ROLES = ("table cell", "tree item")
 
@@ -414,6 +428,116 @@ def check_tree(tree, folder, problems):
                 problems.append(f"{file_name}: the finding is not the row after its file")
 
 
+def x_windows_named(process, prefix):
+    """The program's shown X windows whose title starts with `prefix`, as (id, title)."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+                          "--name", "."], timeout=10, capture_output=True, text=True).stdout
+    found = []
+    for window in ids.split():
+        title = subprocess.run(["xdotool", "getwindowname", window], timeout=10,
+                               capture_output=True, text=True).stdout.rstrip("\n")
+        if title.startswith(prefix):
+            found.append((window, title))
+    return found
+
+
+def hit_viewers(app):
+    refresh(app)
+    return [w for w in children(app) if w.name == HIT_VIEWER_NAME]
+
+
+def check_hit_viewer(app, frame, tree, menus, folder, deadline, process, problems):
+    """Selects the finding of HIT_FILE, opens a hit viewer on it from the View
+    menu, checks the viewer and closes it with Escape."""
+    path = os.path.join(folder, HIT_FILE)
+    prefix = FIXTURE[HIT_FILE][1]
+    findings = [i for i in tree_items(tree) if i.description == path and i.name.startswith(prefix)]
+    if len(findings) != 1:
+        problems.append(f"no single finding of {path!r} to show (already reported)")
+        return
+    finding = findings[0]
+    # The commands act on the active column: the results tree gets the focus.
+    tree.queryComponent().grabFocus()
+    poll("the focus in the results tree", deadline,
+         lambda: (refresh(frame), "focused" in states_of(tree))[1], process=process)
+    # The cells' own action selects by the row under the parent, a file's row
+    # for a finding (Qt 6.4); the table selects the row the screen shows.
+    table = tree.queryTable()
+    table.addRowSelection(table.getRowAtIndex(finding.getIndexInParent()))
+
+    def only_finding_selected():
+        refresh(frame)
+        selected = [i for i in tree_items(tree) if "selected" in states_of(i)]
+        return len(selected) == 1 and selected[0].name == finding.name \
+            and selected[0].description == path
+    poll(f"the finding {finding.name!r} alone selected", deadline, only_finding_selected,
+         process=process)
+
+    if hit_viewers(app):
+        problems.append("a hit viewer is open before any was asked for")
+        return
+    menu, item = (menus or {}).get(SHOW_MENU), find_menu_item(menus, SHOW_MENU, SHOW_ITEM)
+    if menu is None or item is None:
+        problems.append(f"no item {SHOW_ITEM!r} in the menu {SHOW_MENU!r}")
+        return
+    # The pop-up opens (its items take their states); pressing the item closes
+    # it. The menu's action toggles the pop-up: it is used again only while the
+    # pop-up is still open.
+    def close_menu():
+        refresh(frame)
+        if "showing" in states_of(item):
+            menu.queryAction().doAction(0)
+        poll(f"the menu {SHOW_MENU!r} closed", deadline,
+             lambda: (refresh(frame), "showing" not in states_of(item))[1], process=process)
+    menu.queryAction().doAction(0)
+    poll(f"the item {SHOW_ITEM!r} shown", deadline,
+         lambda: (refresh(frame), "showing" in states_of(item))[1], process=process)
+    if "enabled" not in states_of(item):
+        problems.append(f"{SHOW_ITEM!r} is disabled with a finding selected")
+        close_menu()
+        return
+    item.queryAction().doAction(0)
+    viewer = poll(f"the window {HIT_VIEWER_NAME!r}", deadline, lambda: hit_viewers(app),
+                  process=process)
+    close_menu()
+    if len(viewer) != 1:
+        problems.append(f"{len(viewer)} hit viewers opened, expected one")
+    viewer = viewer[0]
+    log(f"hit viewer open: {describe(viewer)}")
+
+    # The caption: the file, the kind and offset the finding's label begins
+    # with ("S 3:"), the bytes shown and the file's size.
+    match = re.match(r"([SJU])[ :](\d+):", finding.name)
+    offset, size = int(match.group(2)), os.path.getsize(path)
+    expected = (f"{path} ({match.group(1)}:{offset} + "
+                f"{min(HIT_WINDOW_BYTES, size - offset)})/ {size}")
+    windows = poll(f"an X window titled {path!r}...", deadline,
+                   lambda: x_windows_named(process, path), process=process)
+    titles = [title for _, title in windows]
+    if titles != [expected]:
+        problems.append(f"hit viewer captions {titles!r}, expected [{expected!r}]")
+
+    text_box = first(viewer, lambda o: o.getRoleName() == "text" and o.name == HIT_TEXT_NAME)
+    text = text_box.queryText().getText(0, -1) if text_box is not None else None
+    if not text or not re.search("[\u3040-\u30ff\u4e00-\u9fff]", text) or JAPANESE not in text:
+        problems.append(f"the text box {HIT_TEXT_NAME!r} holds {text!r}, expected kana and "
+                        f"kanji with {JAPANESE!r}")
+
+    buttons = [o for o in walk(viewer) if o.getRoleName() == "push button"]
+    names = [name for _, name in HIT_BUTTONS]
+    shown = sorted((b for b in buttons if b.name in names), key=lambda b: center(b)[0])
+    if [b.name for b in shown] != names:
+        problems.append(f"hit viewer buttons {[b.name for b in shown]!r} from left to right, "
+                        f"expected {names!r} (the buttons {[s for s, _ in HIT_BUTTONS]!r})")
+
+    # Escape closes the viewer, as its close box.
+    xdotool("windowfocus", "--sync", windows[0][0])
+    xdotool("key", "Escape")
+    poll(f"the window {HIT_VIEWER_NAME!r} to close", deadline,
+         lambda: not hit_viewers(app) and not x_windows_named(process, path), process=process)
+    log("hit viewer closed")
+
+
 def folder_views(frame):
     return [o for o in walk(frame) if o.getRoleName() == "filler" and o.name == FOLDER_VIEW_NAME]
 
@@ -522,6 +646,7 @@ def run(program, workdir, timeout, asan_suppressions):
         pane = message_pane(frame)
         if pane is None or pane.getRoleName() != "label" or pane.name != SCAN_DONE_MESSAGE:
             problems.append(f"message pane: {describe(pane) if pane else 'missing'}")
+        check_hit_viewer(app, frame, tree, menus, folder, deadline, process, problems)
         check_folder_views(frame, menus, folder, home, deadline, process, problems)
         if problems:
             raise Failure("\n  ".join(["missing or wrong:"] + problems))

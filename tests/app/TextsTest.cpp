@@ -2,23 +2,32 @@
 // reads it: menus, tool tips, status bar prompts, captions and dialog texts.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QMdiArea>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <cstdlib>
+#include <map>
 
 #include "app/AboutDlg.h"
+#include "engine/SokuroJDoc.h"
 #include "folders/FvFile.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
+#include "res/Resource.h"
 #include "res/Resources.h"
+#include "results/HitViewDlg.h"
+#include "results/SokuroJView.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -114,13 +123,124 @@ const std::vector<ControlText> kFolderView = {
     {"1003", "QTreeWidget", "", "フォルダーの木", ""},
 };
 
-// The folder view's context menu (menu 106): no prompts of its own.
+// The hit viewer's controls as it opens: the buttons' symbols are read out by
+// their accessible names; the step box shows the first step.
+const std::vector<ControlText> kHitViewer = {
+    {"1001", "QPushButton", "↑", "前へ移動", ""},
+    {"1002", "QPushButton", "↓", "次へ移動", ""},
+    {"1005", "QLineEdit", "300", "移動するバイト数", ""},
+    {"1007", "QToolButton", "", "バイト数を増やす", ""},
+    {"1007-down", "QToolButton", "", "バイト数を減らす", ""},
+    {"1004", "QPushButton", "○", "ヒット位置に戻る", ""},
+    {"1011", "QLineEdit", "", "検索する文字列", ""},
+    {"1012", "QPushButton", "▽", "次を検索", ""},
+    {"1006", "QPushButton", "⇒", "エディターで開く", ""},
+    {"1003", "QPlainTextEdit", "", "ファイルの内容", ""},
+};
+
+// The context menus of the two columns (menus 106 and 105): no prompts of
+// their own.
 struct CommandText {
   int id;
   const char* text;
 };
 
-const std::vector<CommandText> kFolderMenu = {{32771, "フォルダーへ行く"}};
+struct ContextMenuText {
+  int pane;  // the column: 0 the folder view, 1 the results view
+  const res::MenuPopup& (*resource)();
+  const char* accessibleName;
+  std::vector<CommandText> items;
+};
+
+const std::vector<ContextMenuText> kContextMenus = {
+    {0, res::FolderMenu, "フォルダーのメニュー", {{32771, "フォルダーへ行く"}}},
+    {1, res::ResultsMenu, "検索結果のメニュー",
+     {{32784, "省略"}, {32783, "展開"}, {32774, "結果を開く"}, {32776, "選択を表示"}}},
+};
+
+// Files with one finding each, and the caption of a hit viewer on it after
+// the file's path: the kind's letter, the window's start and length, the size.
+const std::string kSjisFile = "abc\x93\xfa\x96\x7b\x8c\xea\x82\xc5\x82\xb7";  // abc日本語です
+const std::string kJisFile = "x\x1b$BF|K\\8l$G$9\x1b(B\n";                  // x日本語です
+const std::string kUtf16File("\xe5\x65\x2c\x67\x9e\x8a\x67\x30\x59\x30\r\0\n\0", 14);
+
+struct CaptionText {
+  const char* file;
+  const std::string& bytes;
+  const char* caption;  // after the path
+};
+
+const std::vector<CaptionText> kHitCaptions = {
+    {"s.txt", kSjisFile, " (S:3 + 10)/ 13"},
+    {"j.txt", kJisFile, " (J:1 + 17)/ 18"},
+    {"u.dat", kUtf16File, " (U:0 + 14)/ 14"},
+};
+
+// The hit viewer's messages: the step box checked as a button hands the focus
+// to the text, and a word not found after the cursor nor from the start.
+struct ViewerMessage {
+  const char* step;
+  const char* find;
+  int button;
+  const char* text;
+};
+
+const std::vector<ViewerMessage> kViewerMessages = {
+    {"abc", "", 1004, "整数を入力してください。"},
+    {"20000", "", 1004, "0 から 10000 までの整数を入力してください。"},
+    {"300", "zzz", 1012, "NotFind"},
+};
+
+// The manual's messages, with no program that could start: whether the
+// program's folder is known, the desktop entry for web pages ("": none).
+struct ManualMessage {
+  bool folderKnown;
+  const char* browserEntry;
+  const char* text;
+};
+
+const std::vector<ManualMessage> kManualMessages = {
+    {true, "", "実行ファイル検索に失敗しました。ERR 2\nメモ帳で開きますか？"},
+    {true, "[Desktop Entry]\nType=Application\nName=n\n",
+     "実行ファイル検索に失敗しました。ERR 3\nメモ帳で開きますか？"},
+    {false, "", "ファイルが見つかりません"},
+};
+
+// A private desktop while it lives: a PATH without programs and a file-type
+// database of its own, so that nothing outside the test can start.
+class PrivateDesktop {
+ public:
+  explicit PrivateDesktop(TempTree& tree) : m_tree(tree) {
+    for (const char* name : kVariables)
+      if (const char* value = std::getenv(name)) m_saved[name] = value;
+    m_tree.WriteFile("bin/.keep", "");
+    m_tree.Symlink("/usr/share/mime", "share/mime");
+    setenv("PATH", m_tree.Path("bin").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", m_tree.Path("config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", m_tree.Path("etc").c_str(), 1);
+    setenv("XDG_DATA_HOME", m_tree.Path("home").c_str(), 1);
+    setenv("XDG_DATA_DIRS", m_tree.Path("share").c_str(), 1);
+    setenv("XDG_CURRENT_DESKTOP", "", 1);
+  }
+  ~PrivateDesktop() {
+    for (const char* name : kVariables) {
+      const auto it = m_saved.find(name);
+      if (it != m_saved.end()) setenv(name, it->second.c_str(), 1);
+      else unsetenv(name);
+    }
+  }
+  // Makes the entry `id` the default application for `type`.
+  void Register(const std::string& id, const std::string& entry, const std::string& type) {
+    m_tree.WriteFile("share/applications/" + id, entry);
+    m_tree.WriteFile("config/mimeapps.list", "[Default Applications]\n" + type + "=" + id + "\n");
+  }
+
+ private:
+  static constexpr const char* kVariables[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME",
+                                               "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP", "PATH"};
+  TempTree& m_tree;
+  std::map<std::string, std::string> m_saved;
+};
 
 class TextsTest : public AppFixture {
  protected:
@@ -144,6 +264,77 @@ class TextsTest : public AppFixture {
       }
     }
   }
+
+  // The direct children of `parent` against `expected`, none left out.
+  void ExpectControls(QWidget* parent, const std::vector<ControlText>& expected) {
+    QStringList listed, found;
+    for (const ControlText& control : expected) {
+      listed << control.objectName;
+      QWidget* widget = parent->findChild<QWidget*>(control.objectName, Qt::FindDirectChildrenOnly);
+      ASSERT_NE(widget, nullptr) << control.objectName;
+      EXPECT_TRUE(widget->inherits(control.className)) << control.objectName;
+      // Only buttons and line edits have a "text" property; the others read as empty.
+      EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(control.text));
+      EXPECT_EQ(widget->accessibleName(), QString::fromUtf8(control.accessibleName));
+      EXPECT_EQ(widget->accessibleDescription(), QString::fromUtf8(control.accessibleDescription));
+    }
+    for (QWidget* widget : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      found << widget->objectName();
+    found.sort();
+    listed.sort();
+    EXPECT_EQ(found, listed);
+  }
+
+  // The accessible name and the items (command, text) of the menu that opens
+  // on `target` from the keyboard's menu key; it is closed without a choice.
+  static std::pair<QString, std::vector<std::pair<int, QString>>> KeyboardMenu(QWidget* target) {
+    std::pair<QString, std::vector<std::pair<int, QString>>> seen;
+    QTimer poll;  // stops with this function: a menu that never opens ends nothing
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      poll.stop();
+      seen.first = menu->accessibleName();
+      for (QAction* action : menu->actions())
+        seen.second.emplace_back(action->data().toInt(), action->text());
+      menu->close();  // no choice: nothing is executed
+    });
+    poll.start(5);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                            target->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(target, &event);
+    return seen;
+  }
+
+  CSokuroJView& Results() {
+    return *static_cast<CSokuroJView*>(Frame().ActiveChild()->Splitter()->widget(1));
+  }
+  // Writes `files` and scans them in the active window to the end.
+  void ScanFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [name, bytes] : files) m_files.WriteFile(name, bytes);
+    CSokuroJDoc& doc = Frame().ActiveChild()->Document();
+    doc.StartScan(m_files.Root(), nullptr);
+    while (!doc.m_scanQueue.empty()) App().PumpScans();
+    Results().FlushPendingItems();
+  }
+  // "選択を表示" from the frame on the first finding of `name`: the viewer it opens.
+  CHitViewDlg* ShowFinding(const std::string& name) {
+    QTreeWidget* tree = Results().Tree();
+    const QList<QTreeWidgetItem*> files =
+        tree->findItems(QString::fromStdString(m_files.Path(name)), Qt::MatchExactly);
+    if (files.size() != 1 || files[0]->childCount() == 0) return nullptr;
+    tree->setFocus(Qt::OtherFocusReason);  // the results view becomes the active view
+    if (!WaitFor([&] { return Frame().ActiveChild()->ActiveView() == &Results(); })) return nullptr;
+    tree->setCurrentItem(files[0]->child(0));
+    QList<QWidget*> before = QApplication::topLevelWidgets();
+    Frame().Execute(res::kIdShowSelection);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* viewer = qobject_cast<CHitViewDlg*>(widget); viewer && !before.contains(viewer))
+        return viewer;
+    return nullptr;
+  }
+
+  TempTree m_files;  // the scanned folder
 };
 
 TEST_F(TextsTest, MenusItemsAndPrompts) {
@@ -189,57 +380,94 @@ TEST_F(TextsTest, ChildWindowColumnsAreNamed) {
 TEST_F(TextsTest, FolderViewControls) {
   FvFile* view = Frame().ActiveChild()->FileView();
   ASSERT_NE(view, nullptr);
-  QStringList listed, found;
-  for (const ControlText& control : kFolderView) {
-    listed << control.objectName;
-    QWidget* widget = view->findChild<QWidget*>(control.objectName, Qt::FindDirectChildrenOnly);
-    ASSERT_NE(widget, nullptr) << control.objectName;
-    EXPECT_TRUE(widget->inherits(control.className)) << control.objectName;
-    // Only the buttons have a "text" property; the others read as empty.
-    EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(control.text));
-    EXPECT_EQ(widget->accessibleName(), QString::fromUtf8(control.accessibleName));
-    EXPECT_EQ(widget->accessibleDescription(), QString::fromUtf8(control.accessibleDescription));
-  }
-  // No control of the view is left out of the table.
-  for (QWidget* widget : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    found << widget->objectName();
-  found.sort();
-  listed.sort();
-  EXPECT_EQ(found, listed);
+  ExpectControls(view, kFolderView);
 }
 
-TEST_F(TextsTest, FolderContextMenu) {
-  const res::MenuPopup& resource = res::FolderMenu();
-  ASSERT_EQ(resource.items.size(), kFolderMenu.size());
-  for (std::size_t i = 0; i < kFolderMenu.size(); ++i) {
-    EXPECT_EQ(resource.items[i].id, kFolderMenu[i].id);
-    EXPECT_EQ(resource.items[i].text, kFolderMenu[i].text);
-  }
-
-  // The menu the view really opens, from the keyboard's menu key.
-  QString name;
-  std::vector<std::pair<int, QString>> items;
-  QTimer::singleShot(0, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) {  // nothing to read; close whatever opened so that the test ends
-      for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<QMenu*>(widget) && widget->isVisible()) widget->close();
-      return;
+TEST_F(TextsTest, ContextMenus) {
+  for (const ContextMenuText& expected : kContextMenus) {
+    const res::MenuPopup& resource = expected.resource();
+    ASSERT_EQ(resource.items.size(), expected.items.size()) << expected.accessibleName;
+    std::vector<std::pair<int, QString>> items;
+    for (std::size_t i = 0; i < expected.items.size(); ++i) {
+      EXPECT_EQ(resource.items[i].id, expected.items[i].id);
+      EXPECT_EQ(resource.items[i].text, expected.items[i].text);
+      items.emplace_back(expected.items[i].id, QString::fromUtf8(expected.items[i].text));
     }
-    name = menu->accessibleName();
-    for (QAction* action : menu->actions())
-      items.emplace_back(action->data().toInt(), action->text());
-    menu->close();  // no choice: nothing is executed
-  });
-  FvFile* view = Frame().ActiveChild()->FileView();
-  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
-                          view->mapToGlobal(QPoint(0, 0)));
-  QApplication::sendEvent(view, &event);
-  EXPECT_EQ(name, "フォルダーのメニュー");
-  std::vector<std::pair<int, QString>> expected;
-  for (const CommandText& item : kFolderMenu)
-    expected.emplace_back(item.id, QString::fromUtf8(item.text));
-  EXPECT_EQ(items, expected);
+    // The menu the column really opens, from the keyboard's menu key.
+    const auto [name, opened] = KeyboardMenu(Frame().ActiveChild()->Splitter()->widget(expected.pane));
+    EXPECT_EQ(name, QString::fromUtf8(expected.accessibleName));
+    EXPECT_EQ(opened, items) << expected.accessibleName;
+  }
+}
+
+TEST_F(TextsTest, HitViewerControls) {
+  ScanFiles({{"s.txt", kSjisFile}});
+  CHitViewDlg* viewer = ShowFinding("s.txt");
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->accessibleName(), "ヒット表示");
+  ExpectControls(viewer, kHitViewer);
+}
+
+TEST_F(TextsTest, HitViewerCaptionOfEachKind) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const CaptionText& c : kHitCaptions) files.emplace_back(c.file, c.bytes);
+  ScanFiles(files);
+  for (const CaptionText& c : kHitCaptions) {
+    CHitViewDlg* viewer = ShowFinding(c.file);
+    ASSERT_NE(viewer, nullptr) << c.file;
+    EXPECT_EQ(viewer->windowTitle(), QString::fromStdString(m_files.Path(c.file)) + c.caption);
+    viewer->close();
+  }
+  EXPECT_EQ(Results().HitViewerCount(), 0);
+}
+
+TEST_F(TextsTest, HitViewerMessages) {
+  ScanFiles({{"s.txt", kSjisFile}});
+  CHitViewDlg* viewer = ShowFinding("s.txt");
+  ASSERT_NE(viewer, nullptr);
+  for (const ViewerMessage& m : kViewerMessages) {
+    viewer->StepBox()->setText(m.step);
+    viewer->FindBox()->setText(m.find);
+    viewer->TextBox()->moveCursor(QTextCursor::End);  // a search that did not begin at the start
+    auto box = AnswerNextBox(QMessageBox::Ok);
+    viewer->findChild<QAbstractButton*>(QString::number(m.button))->click();
+    ASSERT_TRUE(WaitFor([&] { return box->seen; })) << m.text;
+    EXPECT_EQ(box->caption, "Sokuro");
+    EXPECT_EQ(box->text, QString::fromUtf8(m.text));
+  }
+}
+
+TEST_F(TextsTest, ManualMessages) {
+  TempTree desktop;
+  PrivateDesktop privateDesktop(desktop);
+  const QString folder = QString::fromStdString(m_files.Root());
+  m_files.WriteFile("Sokuro.htm", "<html></html>");
+  for (const ManualMessage& m : kManualMessages) {
+    desktop.WriteFile("config/mimeapps.list", "");
+    if (*m.browserEntry) privateDesktop.Register("browser.desktop", m.browserEntry, "text/html");
+    Frame().m_programFolder = [known = m.folderKnown, folder] { return known ? folder : QString(); };
+    auto box = AnswerNextBox(QMessageBox::No);
+    Frame().Execute(res::kIdManual);
+    ASSERT_TRUE(WaitFor([&] { return box->seen; })) << m.text;
+    EXPECT_EQ(box->caption, "Sokuro");
+    EXPECT_EQ(box->text, QString::fromUtf8(m.text));
+  }
+}
+
+TEST_F(TextsTest, TypeApplicationThatCannotStart) {
+  TempTree desktop;
+  PrivateDesktop privateDesktop(desktop);
+  privateDesktop.Register("sheet.desktop",
+                          "[Desktop Entry]\nType=Application\nName=表計算\n"
+                          "Exec=/nonexistent/sokuro-sheet %f\n",
+                          "text/csv");
+  App().m_rList = {};  // not on the editor list: the type's application
+  const std::string csv = m_files.WriteFile("data.csv", "1,2\n");
+  auto box = AnswerNextBox(QMessageBox::Ok);
+  App().OpenInEditor(csv);
+  ASSERT_TRUE(WaitFor([&] { return box->seen; }));
+  EXPECT_EQ(box->caption, "Sokuro");
+  EXPECT_EQ(box->text, QString::fromStdString(csv) + " を開けませんでした。\n表計算 を起動できません。");
 }
 
 TEST_F(TextsTest, AboutDialog) {
