@@ -135,7 +135,12 @@ CHitViewDlg::CHitViewDlg(CSokuroJView* owner, std::string file, std::int64_t off
   resize(du.X(230), du.Y(65));
 }
 
-CHitViewDlg::~CHitViewDlg() = default;
+CHitViewDlg::~CHitViewDlg() {
+  // The controls outlive this part of the object by a moment: no focus change
+  // of theirs may reach the filter any more.
+  m_editText->removeEventFilter(this);
+  m_editStep->removeEventFilter(this);
+}
 
 void CHitViewDlg::CreateViewer() {
   OnInitDialog();
