@@ -133,10 +133,8 @@ std::int32_t CScanEngine::JisToSjis(unsigned char* dest, const unsigned char* sr
   return o;
 }
 
-namespace {
-
 // ASCII letters always; other letters by the locale's upper-case mapping.
-std::string UpperCase(std::string_view text) {
+std::string CScanEngine::UpperCase(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
@@ -165,8 +163,6 @@ std::string UpperCase(std::string_view text) {
   }
   return out;
 }
-
-}  // namespace
 
 std::string CScanEngine::ExtensionOf(const std::string& path, std::int32_t firstDot) {
   // The extension belongs to the file's name: a '.' in a folder's name (v1.2/)

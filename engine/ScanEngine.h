@@ -61,6 +61,8 @@ class CScanEngine {
   virtual std::int32_t JisToSjis(unsigned char* dest, const unsigned char* src,
                                  std::int32_t startTwoByte);
 
+  // ASCII letters always; other letters by the locale's upper-case mapping.
+  static std::string UpperCase(std::string_view text);
   // The upper-cased text after the last '.' of the file's name, when that '.'
   // stands at index `firstDot` of the name or later; empty otherwise. The
   // filter counts a name's leading '.' (firstDot 0), the editor list does not (1).

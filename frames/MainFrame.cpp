@@ -27,6 +27,7 @@
 #include "desktop/KeyLocks.h"
 #include "engine/SokuroJDoc.h"
 #include "frames/ChildFrame.h"
+#include "frames/OptionsDlg.h"
 #include "res/Resource.h"
 #include "res/Resources.h"
 #include "settings/Settings.h"
@@ -338,6 +339,13 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
       return true;
     case res::kIdManual:
       if (!ui) OnManual();
+      return true;
+    case res::kIdOptions:
+      if (!ui) {
+        // Modal: the scans pause while it is open.
+        COptionsDlg dialog(m_app, this);
+        dialog.exec();
+      }
       return true;
     case res::kIdFileSave:
       if (!ActiveChild()) return false;

@@ -46,13 +46,13 @@ TEST_F(CommandTest, EnableStatesFollowTheRoute) {
                  res::kIdAppExit, res::kIdViewToolBar, res::kIdViewStatusBar,
                  res::kIdDeleteRegistryExit, res::kIdWindowCascade, res::kIdWindowTile,
                  res::kIdWindowArrange, res::kIdNextPane, res::kIdPrevPane,
-                 res::kIdManual,
+                 res::kIdManual, res::kIdOptions,
                  res::kIdGotoFolder})  // the folder view is active in a new window
     EXPECT_TRUE(Enabled(id)) << id;
   // Not built yet, without effect in this program, or without a selection or
   // findings to act on.
   for (int id : {res::kIdOpenWithApp, res::kIdShowSelection,
-                 res::kIdOptions, res::kIdExpand, res::kIdCollapse, res::kIdExpandAll,
+                 res::kIdExpand, res::kIdCollapse, res::kIdExpandAll,
                  res::kIdCollapseAll, res::kIdEditCopy, res::kIdEditPaste, res::kIdCancelEsc})
     EXPECT_FALSE(Enabled(id)) << id;
 

@@ -1,0 +1,266 @@
+#include "frames/OptionsDlg.h"
+
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/SokuroJApp.h"
+#include "engine/ExtensionEntries.h"
+#include "res/DialogUnits.h"
+#include "settings/Settings.h"
+
+namespace {
+
+struct Place {
+  int id;
+  double x, y, w, h;  // dialog units
+};
+
+// Where dialog 141 puts each control.
+constexpr Place kPlaces[] = {
+    {COptionsDlg::kExcludeId, 7, 7, 53, 12},     {COptionsDlg::kIncludeId, 75, 7, 53, 12},
+    {COptionsDlg::kExcludeListId, 7, 21, 37, 42}, {COptionsDlg::kToExcludeId, 46, 23, 14, 14},
+    {COptionsDlg::kToIncludeId, 68, 23, 14, 14},  {COptionsDlg::kIncludeListId, 90, 19, 37, 42},
+    {COptionsDlg::kEntryId, 46, 39, 40, 14},      {COptionsDlg::kToEditorId, 48, 53, 15, 22},
+    {COptionsDlg::kNotepadId, 5, 70, 33, 13},     {COptionsDlg::kAssociatedId, 5, 86, 33, 13},
+    {COptionsDlg::kNamedId, 5, 102, 33, 13},      {COptionsDlg::kEditorListId, 44, 75, 37, 42},
+    {-1, 85, 75, 43, 29},                         {COptionsDlg::kProgramId, 0, 120, 110, 14},
+    {COptionsDlg::kBrowseId, 110, 120, 22, 14},   {COptionsDlg::kOkId, 7, 146, 31, 14},
+    {COptionsDlg::kCancelId, 40, 146, 29, 14},     {COptionsDlg::kDefaultsId, 98, 146, 35, 14},
+};
+
+std::string ListKey(std::string_view prefix, int i) { return std::string(prefix) + std::to_string(i); }
+
+}  // namespace
+
+COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
+  setWindowTitle(QStringLiteral("オプション"));
+  setModal(true);
+  auto name = [](QWidget* w, int id) { w->setObjectName(QString::number(id)); };
+  struct RadioSpec {
+    int id;
+    const char* text;
+  };
+  for (const RadioSpec& r : {RadioSpec{kExcludeId, "除外検索対象"}, RadioSpec{kIncludeId, "指定検索対象"},
+                             RadioSpec{kNotepadId, "メモ帳"}, RadioSpec{kAssociatedId, "関連付"},
+                             RadioSpec{kNamedId, "指定"}}) {
+    auto* radio = new QRadioButton(QString::fromUtf8(r.text), this);
+    name(radio, r.id);
+    // The dialog checks the two choices itself (ReCheck).
+    radio->setAutoExclusive(false);
+    const int id = r.id;
+    connect(radio, &QRadioButton::clicked, this, [this, id] {
+      if (id == kExcludeId || id == kIncludeId) m_nHowSh = id;
+      else if (id != kNamedId || !m_editProgram->text().isEmpty()) m_nEdType = id;
+      ReCheck();
+    });
+  }
+  struct ListSpec {
+    QListWidget** list;
+    int id;
+    const char* name;
+  };
+  for (const ListSpec& l : {ListSpec{&m_listExclude, kExcludeListId, "除外する拡張子"},
+                            ListSpec{&m_listInclude, kIncludeListId, "検索する拡張子"},
+                            ListSpec{&m_listEditor, kEditorListId, "指定プログラムで開く拡張子"}}) {
+    *l.list = new QListWidget(this);
+    name(*l.list, l.id);
+    (*l.list)->setAccessibleName(QString::fromUtf8(l.name));
+    (*l.list)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    (*l.list)->installEventFilter(this);
+  }
+  m_editExt = new QLineEdit(this);
+  name(m_editExt, kEntryId);
+  m_editExt->setAccessibleName(QStringLiteral("拡張子"));
+  m_editProgram = new QLineEdit(this);
+  name(m_editProgram, kProgramId);
+  m_editProgram->setAccessibleName(QStringLiteral("指定プログラム"));
+  auto* label = new QLabel(QStringLiteral("指定プログラムで開く拡張子の指定"), this);
+  label->setObjectName("-1");
+  label->setWordWrap(true);
+  label->setBuddy(m_listEditor);
+
+  struct ButtonSpec {
+    int id;
+    const char* text;
+    const char* accessibleName;  // for the arrows
+  };
+  for (const ButtonSpec& b : {ButtonSpec{kToExcludeId, "<==", "除外する拡張子に追加"},
+                              ButtonSpec{kToIncludeId, "==>", "検索する拡張子に追加"},
+                              ButtonSpec{kToEditorId, "↓\n↓", "指定プログラムで開く拡張子に追加"},
+                              ButtonSpec{kBrowseId, "参照", ""},
+                              ButtonSpec{kOkId, "OK", ""},
+                              ButtonSpec{kCancelId, "ｷｬﾝｾﾙ", ""},
+                              ButtonSpec{kDefaultsId, "初期設定", ""}}) {
+    auto* button = new QPushButton(QString::fromUtf8(b.text), this);
+    name(button, b.id);
+    if (*b.accessibleName) button->setAccessibleName(QString::fromUtf8(b.accessibleName));
+    button->setAutoDefault(false);
+  }
+  Button(kOkId)->setDefault(true);
+  connect(Button(kToExcludeId), &QPushButton::clicked, this, [this] { AddFromEntryBox(m_listExclude); });
+  connect(Button(kToIncludeId), &QPushButton::clicked, this, [this] { AddFromEntryBox(m_listInclude); });
+  connect(Button(kToEditorId), &QPushButton::clicked, this, [this] { AddFromEntryBox(m_listEditor); });
+  connect(Button(kBrowseId), &QPushButton::clicked, this, &COptionsDlg::OnBrowse);
+  connect(Button(kOkId), &QPushButton::clicked, this, &COptionsDlg::accept);
+  connect(Button(kCancelId), &QPushButton::clicked, this, &COptionsDlg::reject);
+  connect(Button(kDefaultsId), &QPushButton::clicked, this, [this] {
+    m_nEdType = kNotepadId;
+    m_nHowSh = kExcludeId;
+    ReCheck();
+    FillDefaults();
+    m_editProgram->clear();
+    Radio(kNamedId)->setEnabled(false);
+  });
+  connect(m_editProgram, &QLineEdit::textChanged, this, &COptionsDlg::OnProgramChanged);
+
+  const DialogUnits du(font());
+  resize(du.X(139), du.Y(167));
+  OnInitDialog();
+}
+
+QListWidget* COptionsDlg::List(int id) const { return findChild<QListWidget*>(QString::number(id)); }
+QRadioButton* COptionsDlg::Radio(int id) const { return findChild<QRadioButton*>(QString::number(id)); }
+QPushButton* COptionsDlg::Button(int id) const { return findChild<QPushButton*>(QString::number(id)); }
+
+std::vector<std::string> COptionsDlg::Entries(const QListWidget* list) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < list->count(); ++i) entries.push_back(list->item(i)->text().toStdString());
+  return entries;
+}
+
+void COptionsDlg::OnInitDialog() {
+  CSettings& settings = m_app.Settings();
+  struct Stored {
+    QListWidget* list;
+    std::string_view prefix;
+    std::vector<const char*> defaults;  // added in this order, so the last is on top
+  };
+  for (const Stored& s : {Stored{m_listExclude, CSettings::kExclusionListPrefix, {"BMP", "DLL", "EXE"}},
+                          Stored{m_listInclude, CSettings::kInclusionListPrefix, {"TXT", "LOG", "[NULL]"}},
+                          Stored{m_listEditor, CSettings::kRListPrefix, {"TXT", "LOG", "[NULL]"}}}) {
+    for (int i = 0; i < CSettings::kListSlots; ++i) {
+      const std::string entry = settings.ReadString(CSettings::kSettings, ListKey(s.prefix, i), "");
+      if (!entry.empty()) {
+        // At its index, or after the last entry when places before it are
+        // free: a stored entry is never lost.
+        s.list->insertItem(std::min(i, s.list->count()), QString::fromStdString(entry));
+      } else if (i == 0) {
+        for (const char* d : s.defaults) AddEntry(s.list, QString::fromUtf8(d));
+      }
+    }
+  }
+  m_nEdType = settings.ReadInt(CSettings::kSettings, CSettings::kEdType, CSettings::kEdTypeDefault);
+  m_nHowSh = settings.ReadInt(CSettings::kSettings, CSettings::kHowSh, CSettings::kHowShDefault);
+  const std::string program = settings.ReadString(CSettings::kSettings, CSettings::kEName, "");
+  Radio(kNamedId)->setEnabled(false);
+  if (!program.empty()) {
+    m_editProgram->setText(QString::fromStdString(program));
+    Radio(kNamedId)->setEnabled(true);
+  } else {
+    m_nEdType = kNotepadId;  // "指定" without a program falls back to the simple editor
+  }
+  ReCheck();
+}
+
+void COptionsDlg::ReCheck() {
+  for (int id : {kNotepadId, kAssociatedId, kNamedId}) Radio(id)->setChecked(id == m_nEdType);
+  for (int id : {kExcludeId, kIncludeId}) Radio(id)->setChecked(id == m_nHowSh);
+}
+
+void COptionsDlg::AddEntry(QListWidget* list, const QString& text) {
+  if (text.isEmpty()) return;
+  const std::vector<std::string> entries = AddExtensionEntry(Entries(list), text.toStdString());
+  list->clear();
+  for (const std::string& entry : entries) list->addItem(QString::fromStdString(entry));
+  list->setCurrentRow(0);
+}
+
+void COptionsDlg::AddFromEntryBox(QListWidget* list) {
+  // At most 19 bytes, cut before a character that would not fit whole.
+  AddEntry(list, QString::fromStdString(CutAtCharacter(m_editExt->text().toStdString(), kEntryBoxBytes)));
+  m_editExt->setFocus(Qt::OtherFocusReason);
+}
+
+void COptionsDlg::FillDefaults() {
+  for (QListWidget* list : {m_listExclude, m_listEditor, m_listInclude}) list->clear();
+  for (const char* d : {"BMP", "DLL", "EXE"}) AddEntry(m_listExclude, d);
+  for (const char* d : {"TXT", "LOG", "[NULL]"}) AddEntry(m_listEditor, d);
+  for (const char* d : {"TXT", "LOG", "[NULL]"}) AddEntry(m_listInclude, d);
+}
+
+void COptionsDlg::OnProgramChanged() {
+  // "指定" can be chosen only while the box holds a path.
+  const bool any = !m_editProgram->text().isEmpty();
+  Radio(kNamedId)->setEnabled(any);
+  if (!any && m_nEdType == kNamedId) {
+    m_nEdType = kNotepadId;
+    ReCheck();
+  }
+}
+
+void COptionsDlg::OnBrowse() {
+  // Programs have no extension here: every file is listed, none is appended.
+  const QString path = m_chooseProgram
+                           ? m_chooseProgram()
+                           : QFileDialog::getOpenFileName(this, QStringLiteral("編集するプログラムの選択"));
+  if (path.isEmpty()) return;
+  m_editProgram->setText(path);
+  Radio(kNamedId)->setEnabled(true);  // enabled, not chosen
+}
+
+void COptionsDlg::accept() {
+  CSettings& settings = m_app.Settings();
+  settings.WriteInt(CSettings::kSettings, CSettings::kEdType, m_nEdType);
+  settings.WriteInt(CSettings::kSettings, CSettings::kHowSh, m_nHowSh);
+  m_app.m_nEdType = m_nEdType;
+  m_app.m_nHowSh = m_nHowSh;
+  struct Target {
+    QListWidget* list;
+    std::string_view prefix;
+    CScanEngine::ExtensionList& inMemory;
+  };
+  for (const Target& t : {Target{m_listExclude, CSettings::kExclusionListPrefix, m_app.m_nList},
+                          Target{m_listInclude, CSettings::kInclusionListPrefix, m_app.m_yList},
+                          Target{m_listEditor, CSettings::kRListPrefix, m_app.m_rList}}) {
+    for (int i = 0; i < CSettings::kListSlots; ++i) {
+      const std::string entry = i < t.list->count() ? t.list->item(i)->text().toStdString() : "";
+      settings.WriteString(CSettings::kSettings, ListKey(t.prefix, i), entry);
+      t.inMemory[static_cast<std::size_t>(i)] = entry;
+    }
+  }
+  settings.WriteString(CSettings::kSettings, CSettings::kEName, m_editProgram->text().toStdString());
+  settings.Sync();
+  QDialog::accept();
+}
+
+bool COptionsDlg::eventFilter(QObject* watched, QEvent* event) {
+  // The Delete key removes the entry at a list's caret.
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    if (auto* list = qobject_cast<QListWidget*>(watched); list && list->currentRow() >= 0)
+      delete list->takeItem(list->currentRow());
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void COptionsDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  LayOut();
+}
+
+void COptionsDlg::LayOut() {
+  const DialogUnits du(font());
+  for (const Place& p : kPlaces) {
+    auto* w = findChild<QWidget*>(QString::number(p.id), Qt::FindDirectChildrenOnly);
+    if (!w) continue;
+    QRect r = du.Rect(p.x, p.y, p.w, p.h);
+    // Never narrower or lower than the text needs.
+    if (!qobject_cast<QListWidget*>(w) && !qobject_cast<QLabel*>(w))
+      r.setSize(r.size().expandedTo(w->sizeHint()));
+    w->setGeometry(r);
+  }
+}

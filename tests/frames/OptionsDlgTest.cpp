@@ -1,0 +1,186 @@
+// The options dialog: what it shows on opening, editing the lists and the
+// editor choice, and what "OK", "ｷｬﾝｾﾙ" and "初期設定" store.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <sstream>
+
+#include "engine/SokuroJDoc.h"
+#include "frames/ChildFrame.h"
+#include "frames/MainFrame.h"
+#include "frames/OptionsDlg.h"
+#include "res/Resource.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+using List = std::vector<std::string>;
+
+class OptionsDlgTest : public AppFixture {
+ protected:
+  static void Type(QLineEdit* box, const QString& text) {
+    box->clear();
+    QTest::keyClicks(box, text);
+  }
+  static List Entries(COptionsDlg& d, int id) { return COptionsDlg::Entries(d.List(id)); }
+  static std::vector<bool> Checked(COptionsDlg& d) {
+    std::vector<bool> checked;
+    for (int id : {COptionsDlg::kExcludeId, COptionsDlg::kIncludeId, COptionsDlg::kNotepadId,
+                   COptionsDlg::kAssociatedId, COptionsDlg::kNamedId})
+      checked.push_back(d.Radio(id)->isChecked());
+    return checked;
+  }
+  std::string StoredFile() {
+    App().Settings().Sync();
+    std::ifstream in(SettingsPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TEST_F(OptionsDlgTest, FirstOpeningShowsTheDefaults) {
+  COptionsDlg d(App());
+  EXPECT_EQ(d.windowTitle(), "オプション");
+  EXPECT_EQ(Entries(d, COptionsDlg::kExcludeListId), (List{"EXE", "DLL", "BMP"}));
+  EXPECT_EQ(Entries(d, COptionsDlg::kIncludeListId), (List{"[NULL]", "LOG", "TXT"}));
+  EXPECT_EQ(Entries(d, COptionsDlg::kEditorListId), (List{"[NULL]", "LOG", "TXT"}));
+  // "除外検索対象" and "メモ帳"; "指定" disabled.
+  EXPECT_EQ(Checked(d), (std::vector<bool>{true, false, true, false, false}));
+  EXPECT_FALSE(d.Radio(COptionsDlg::kNamedId)->isEnabled());
+}
+
+TEST_F(OptionsDlgTest, EntriesAreAddedUpperCaseOnTopAndTheEleventhPushesOneOut) {
+  COptionsDlg d(App());
+  Type(d.EntryBox(), "txt");
+  d.Button(COptionsDlg::kToIncludeId)->click();
+  EXPECT_EQ(Entries(d, COptionsDlg::kIncludeListId), (List{"TXT", "[NULL]", "LOG"}));
+  EXPECT_EQ(d.EntryBox()->text(), "txt");  // the box keeps its text
+  for (const char* ext : {"a", "b", "c", "d", "e", "f", "g", "h"}) {
+    Type(d.EntryBox(), ext);
+    d.Button(COptionsDlg::kToExcludeId)->click();
+  }
+  EXPECT_EQ(Entries(d, COptionsDlg::kExcludeListId),
+            (List{"H", "G", "F", "E", "D", "C", "B", "A", "EXE", "DLL"}));  // BMP dropped out
+  // The entry box passes 19 bytes at most, never half a character.
+  d.EntryBox()->setText(QStringLiteral("日本語の拡張子です"));  // typed through an input method
+  d.Button(COptionsDlg::kToEditorId)->click();
+  EXPECT_EQ(Entries(d, COptionsDlg::kEditorListId).front(), "日本語の拡張");
+  // An empty box adds nothing.
+  d.EntryBox()->clear();
+  d.Button(COptionsDlg::kToEditorId)->click();
+  EXPECT_EQ(Entries(d, COptionsDlg::kEditorListId).size(), 4u);
+}
+
+TEST_F(OptionsDlgTest, DeletedEntriesLeaveEmptyPlacesStoredFromIndexZero) {
+  COptionsDlg d(App());
+  QListWidget* list = d.List(COptionsDlg::kExcludeListId);
+  list->setCurrentRow(0);
+  QTest::keyClick(list, Qt::Key_Delete);
+  list->setCurrentRow(1);
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(Entries(d, COptionsDlg::kExcludeListId), (List{"DLL"}));
+  d.Radio(COptionsDlg::kIncludeId)->click();
+  d.Radio(COptionsDlg::kAssociatedId)->click();
+  d.Button(COptionsDlg::kOkId)->click();
+  auto stored = StoredSettings();
+  EXPECT_EQ(stored->ReadString(CSettings::kSettings, "nList0", "?"), "DLL");
+  for (int i = 1; i < 10; ++i)
+    EXPECT_EQ(stored->ReadString(CSettings::kSettings, "nList" + std::to_string(i), "?"), "") << i;
+  EXPECT_EQ(stored->ReadString(CSettings::kSettings, "yList2", "?"), "TXT");
+  EXPECT_EQ(stored->ReadInt(CSettings::kSettings, "HowSh", 0), 1027);
+  EXPECT_EQ(stored->ReadInt(CSettings::kSettings, "EdType", 0), 1018);
+  EXPECT_EQ(stored->ReadString(CSettings::kSettings, "eName", "?"), "");
+  // The running program uses them at once.
+  EXPECT_EQ(App().m_nHowSh, 1027);
+  EXPECT_EQ(App().m_nEdType, 1018);
+  EXPECT_EQ(App().m_nList[0], "DLL");
+  EXPECT_EQ(App().m_nList[1], "");
+}
+
+TEST_F(OptionsDlgTest, TheNamedProgramChoiceNeedsAPath) {
+  COptionsDlg d(App());
+  QRadioButton* named = d.Radio(COptionsDlg::kNamedId);
+  // "参照" fills the box and enables "指定" without choosing it.
+  d.m_chooseProgram = [] { return QStringLiteral("/opt/エディター/ed"); };
+  d.Button(COptionsDlg::kBrowseId)->click();
+  EXPECT_EQ(d.ProgramBox()->text(), QStringLiteral("/opt/エディター/ed"));
+  EXPECT_TRUE(named->isEnabled());
+  EXPECT_FALSE(named->isChecked());
+  named->click();
+  EXPECT_TRUE(named->isChecked());
+  EXPECT_FALSE(d.Radio(COptionsDlg::kNotepadId)->isChecked());
+  EXPECT_TRUE(d.Radio(COptionsDlg::kExcludeId)->isChecked());  // the other choice stays
+  // Clearing the box while "指定" is chosen goes back to "メモ帳".
+  d.ProgramBox()->selectAll();
+  QTest::keyClick(d.ProgramBox(), Qt::Key_Backspace);
+  EXPECT_FALSE(named->isEnabled());
+  EXPECT_TRUE(d.Radio(COptionsDlg::kNotepadId)->isChecked());
+  EXPECT_EQ(d.m_nEdType, 1017);
+  // A click on the checked button keeps it checked.
+  d.Radio(COptionsDlg::kNotepadId)->click();
+  EXPECT_TRUE(d.Radio(COptionsDlg::kNotepadId)->isChecked());
+}
+
+TEST_F(OptionsDlgTest, StoredNamedChoiceWithoutAProgramOpensWithTheSimpleEditor) {
+  App().Settings().WriteInt(CSettings::kSettings, CSettings::kEdType, 1019);
+  COptionsDlg d(App());
+  EXPECT_TRUE(d.Radio(COptionsDlg::kNotepadId)->isChecked());
+  EXPECT_FALSE(d.Radio(COptionsDlg::kNamedId)->isEnabled());
+
+  App().Settings().WriteString(CSettings::kSettings, CSettings::kEName, "/usr/bin/ed");
+  App().Settings().WriteInt(CSettings::kSettings, CSettings::kHowSh, 1027);
+  COptionsDlg again(App());
+  EXPECT_TRUE(again.Radio(COptionsDlg::kNamedId)->isChecked());
+  EXPECT_TRUE(again.Radio(COptionsDlg::kIncludeId)->isChecked());
+  EXPECT_EQ(again.ProgramBox()->text(), "/usr/bin/ed");
+}
+
+TEST_F(OptionsDlgTest, DefaultsThenCancelChangeNothing) {
+  App().Settings().WriteString(CSettings::kSettings, "nList0", "ZIP");
+  App().Settings().WriteString(CSettings::kSettings, CSettings::kEName, "/usr/bin/ed");
+  const std::string before = StoredFile();
+  COptionsDlg d(App());
+  // The start wrote the default lists; the first place now holds ZIP.
+  EXPECT_EQ(Entries(d, COptionsDlg::kExcludeListId), (List{"ZIP", "DLL", "BMP"}));
+  d.Button(COptionsDlg::kDefaultsId)->click();
+  EXPECT_EQ(Entries(d, COptionsDlg::kExcludeListId), (List{"EXE", "DLL", "BMP"}));
+  EXPECT_EQ(d.ProgramBox()->text(), "");
+  EXPECT_FALSE(d.Radio(COptionsDlg::kNamedId)->isEnabled());
+  d.Button(COptionsDlg::kCancelId)->click();
+  EXPECT_EQ(StoredFile(), before);
+  EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+TEST_F(OptionsDlgTest, OkFromTheMenuFiltersTheRunningScanFromTheNextFile) {
+  TempTree folder;
+  for (const char* name : {"a.txt", "b.txt", "c.csv", "d.csv"})
+    folder.WriteFile(name, "x \x93\xfa\x96\x7b\x8c\xea\x82\xc5\n");
+  CSokuroJDoc& doc = Frame().ActiveChild()->Document();
+  App().IdleDriver().Stop();
+  doc.StartScan(folder.Root(), nullptr);
+  // Through the menu: the dialog is modal while the command runs.
+  bool sawDialog = false;
+  QTimer::singleShot(50, [&] {
+    auto* d = qobject_cast<COptionsDlg*>(QApplication::activeModalWidget());
+    if (!d) return;
+    sawDialog = true;
+    d->Radio(COptionsDlg::kIncludeId)->click();  // inclusion list: [NULL], LOG, TXT
+    d->Button(COptionsDlg::kOkId)->click();
+  });
+  Frame().Execute(res::kIdOptions);
+  ASSERT_TRUE(sawDialog);
+  while (!doc.m_scanQueue.empty()) App().PumpScans();
+  for (const CResultRecord& r : doc.m_scanResults)
+    EXPECT_EQ(r.m_strFile.substr(r.m_strFile.size() - 4), ".txt") << r.m_strFile;
+  EXPECT_EQ(doc.m_scanResults.size(), 2u);
+}
+
+}  // namespace
