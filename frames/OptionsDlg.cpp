@@ -1,6 +1,8 @@
 #include "frames/OptionsDlg.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,7 +121,8 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
   connect(m_editProgram, &QLineEdit::textChanged, this, &COptionsDlg::OnProgramChanged);
 
   const DialogUnits du(font());
-  resize(du.X(139), du.Y(167));
+  const double scale = LayoutScale();
+  resize(du.X(139 * scale), du.Y(167 * scale));
   OnInitDialog();
 }
 
@@ -252,15 +255,41 @@ void COptionsDlg::resizeEvent(QResizeEvent* event) {
   LayOut();
 }
 
+double COptionsDlg::LayoutScale() const {
+  // The form was drawn for a font whose Japanese is about as wide as two of
+  // its average characters; where this font's texts need more room than
+  // their places give, the whole form grows alike, so nothing overlaps.
+  const DialogUnits du(font());
+  const QFontMetrics metrics(font());
+  double scale = 1.0;
+  for (const Place& p : kPlaces) {
+    // The radio buttons' labels set the scale; push buttons widen in place.
+    auto* w = findChild<QRadioButton*>(QString::number(p.id), Qt::FindDirectChildrenOnly);
+    if (!w) continue;
+    const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + 8;
+    scale = std::max(scale, (metrics.horizontalAdvance(w->text()) + indicator) /
+                                static_cast<double>(du.X(p.w)));
+    scale = std::max(scale, (metrics.height() + 4) / static_cast<double>(du.Y(p.h)));
+  }
+  return std::min(scale, 2.0);
+}
+
 void COptionsDlg::LayOut() {
   const DialogUnits du(font());
+  const double scale = LayoutScale();
+  const QFontMetrics metrics(font());
   for (const Place& p : kPlaces) {
     auto* w = findChild<QWidget*>(QString::number(p.id), Qt::FindDirectChildrenOnly);
     if (!w) continue;
-    QRect r = du.Rect(p.x, p.y, p.w, p.h);
-    // Never narrower or lower than the text needs.
-    if (!qobject_cast<QListWidget*>(w) && !qobject_cast<QLabel*>(w))
-      r.setSize(r.size().expandedTo(w->sizeHint()));
+    QRect r = du.Rect(p.x * scale, p.y * scale, p.w * scale, p.h * scale);
+    if (auto* button = qobject_cast<QPushButton*>(w)) {
+      // A push button whose text needs more room grows about its centre.
+      int textWidth = 0;
+      for (const QString& line : button->text().split('\n'))
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+      const int extra = textWidth + 10 - r.width();
+      if (extra > 0) r.adjust(-extra / 2, 0, extra - extra / 2, 0);
+    }
     w->setGeometry(r);
   }
 }

@@ -60,6 +60,7 @@ class COptionsDlg : public QDialog {
   void OnProgramChanged();
   void OnBrowse();
   void LayOut();
+  double LayoutScale() const;
 
   CSokuroJApp& m_app;
   QLineEdit* m_editExt = nullptr;
