@@ -145,7 +145,9 @@ DisplayText ToDisplayText(std::string_view cp932) {
     std::string shown;
     if (cp932[i] == '\r') {
       // A plain-text box keeps one line end for "\r\n" and for a lone "\r".
-      if (i + 1 < n && cp932[i + 1] == '\n') length = 2;
+      // The line feed that CopyExpandCR adds after a UTF-16 text's own
+      // "\r\n" belongs to it too, so such a line end is not doubled.
+      if (i + 1 < n && cp932[i + 1] == '\n') length = (i + 2 < n && cp932[i + 2] == '\n') ? 3 : 2;
       shown = "\n";
     } else {
       // The character boundaries are those cp932::ToUtf8 finds: a lead byte

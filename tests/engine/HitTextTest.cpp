@@ -223,6 +223,9 @@ const DisplayCase kDisplayCases[] = {
     {"loneCrIsLineEnd", "a\rb"sv, u"a\nb", {0, 1, 2, 3}},
     {"crThenCrlf", "\r\r\n"sv, u"\n\n", {0, 1, 1, 2}},
     {"lfStays", "\n\x82\xA0"sv, u"\nあ", {0, 1, 1, 2}},
+    // The line feed added after a UTF-16 text's CR LF makes no blank line.
+    {"expandedCrlfIsOneLineEnd", "a\r\n\nb"sv, u"a\nb", {0, 1, 1, 1, 2, 3}},
+    {"lfAfterLfStays", "a\n\nb"sv, u"a\n\nb", {0, 1, 2, 3, 4}},
 };
 
 class ToDisplayTextTest : public ::testing::TestWithParam<DisplayCase> {};

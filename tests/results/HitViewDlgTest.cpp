@@ -91,6 +91,7 @@ TEST_F(HitViewDlgTest, DecodesEachKind) {
   CHitViewDlg* u = Open(utf16, 0, 10, "u.txt");
   EXPECT_EQ(u->Cp932Text(), kNihongo + "\r\n\n\x82\xc5\x82\xb7");
   EXPECT_EQ(Caption(u), tree.Path("u.txt") + " (U:0 + 14)/ 14");
+  EXPECT_EQ(u->TextBox()->toPlainText(), QStringLiteral("日本語\nです"));  // one line end on screen
   // JIS, starting at its escape.
   CHitViewDlg* j = Open("\x1b$BF|K\\8l\x1b(B ok", 0, 20, "j.txt");
   EXPECT_EQ(j->Cp932Text(), kNihongo + " ok");
