@@ -10,7 +10,8 @@ sokuro_packages=(
   libcli11-dev nlohmann-json3-dev
   libbenchmark-dev python3 time
   clang libclang-rt-14-dev
-  qt6-base-dev libx11-dev
+  qt6-base-dev qt6-svg-dev libx11-dev
+  desktop-file-utils
   xvfb xauth dbus at-spi2-core python3-pyatspi xdotool
 )
 
