@@ -1,6 +1,7 @@
 #include "frames/OptionsDlg.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QFileDialog>
 #include <QStyle>
 #include <QKeyEvent>
@@ -47,13 +48,18 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
     int id;
     const char* text;
   };
+  // Two groups that check nothing themselves: the dialog sets both choices
+  // (ReCheck). Being in a group keeps them radio buttons to assistive technology.
+  auto* filterGroup = new QButtonGroup(this);
+  auto* editorGroup = new QButtonGroup(this);
+  filterGroup->setExclusive(false);
+  editorGroup->setExclusive(false);
   for (const RadioSpec& r : {RadioSpec{kExcludeId, "除外検索対象"}, RadioSpec{kIncludeId, "指定検索対象"},
                              RadioSpec{kNotepadId, "メモ帳"}, RadioSpec{kAssociatedId, "関連付"},
                              RadioSpec{kNamedId, "指定"}}) {
     auto* radio = new QRadioButton(QString::fromUtf8(r.text), this);
     name(radio, r.id);
-    // The dialog checks the two choices itself (ReCheck).
-    radio->setAutoExclusive(false);
+    (r.id == kExcludeId || r.id == kIncludeId ? filterGroup : editorGroup)->addButton(radio);
     const int id = r.id;
     connect(radio, &QRadioButton::clicked, this, [this, id] {
       if (id == kExcludeId || id == kIncludeId) m_nHowSh = id;

@@ -12,7 +12,10 @@ xdotool, since Qt 6.4 exposes only the rows of expanded items), and the status b
 "end" once the scan is done. It selects the Shift_JIS file's finding through
 the tree's table interface, chooses "選択を表示" in the View menu and checks the
 hit viewer that opens: its caption (read from its X window), the file's text in
-its text box and its buttons; Escape closes it. It then opens a second window
+its text box and its buttons; Escape closes it. It opens the options dialog from
+its menu, checks its radio buttons (names, which are checked or disabled), its
+lists with their entries, its buttons and edit boxes as they are on fresh
+settings, and closes it with its cancel button. It then opens a second window
 from the File menu and checks both windows' folder views: the subfolder switch (off), the stop
 button, the history showing the window's folder (the fixture, then the home
 folder) and the folder tree with its roots and that folder selected. Then it
@@ -77,6 +80,24 @@ HIT_WINDOW_BYTES = 3500  # the bytes a viewer shows at most
 # The buttons from left to right: the symbol each shows, the name a screen reader says.
 HIT_BUTTONS = [("↑", "前へ移動"), ("↓", "次へ移動"), ("○", "ヒット位置に戻る"),
                ("▽", "次を検索"), ("⇒", "エディターで開く")]
+
+# The options dialog, opened from its menu, as it is on a fresh settings folder.
+OPTIONS_MENU, OPTIONS_ITEM = "オプション", "オプション"
+OPTIONS_DIALOG_NAME = "オプション"
+# The radio buttons: name, checked, enabled ("指定" waits for a program to be named).
+OPTIONS_RADIO_ROLE = "radio button"
+OPTIONS_RADIOS = [("除外検索対象", True, True), ("指定検索対象", False, True),
+                  ("メモ帳", True, True), ("関連付", False, True), ("指定", False, False)]
+OPTIONS_LISTS = {
+    "除外する拡張子": ["EXE", "DLL", "BMP"],
+    "検索する拡張子": ["[NULL]", "LOG", "TXT"],
+    "指定プログラムで開く拡張子": ["[NULL]", "LOG", "TXT"],
+}
+# The arrows ("<==", "==>", "↓↓") are read out by their accessible names.
+OPTIONS_BUTTONS = ["除外する拡張子に追加", "検索する拡張子に追加", "指定プログラムで開く拡張子に追加",
+                   "参照", "OK", "ｷｬﾝｾﾙ", "初期設定"]
+OPTIONS_EDITS = ["拡張子", "指定プログラム"]
+OPTIONS_CANCEL = "ｷｬﾝｾﾙ"
 
 JAPANESE = "日本語です"
 # name -> (content, prefix of the finding's label or None for no finding)
@@ -348,7 +369,12 @@ def find_menu_item(menus, title, name):
     menu = (menus or {}).get(title)
     if menu is None:
         return None
-    return first(menu, lambda o: o.getRoleName() == "menu item" and o.name == name)
+    # Below the title only: a pop-up may bear its item's name ("オプション").
+    for popup in children(menu):
+        item = first(popup, lambda o: o.getRoleName() == "menu item" and o.name == name)
+        if item is not None:
+            return item
+    return None
 
 
 def message_pane(frame):
@@ -538,6 +564,89 @@ def check_hit_viewer(app, frame, tree, menus, folder, deadline, process, problem
     log("hit viewer closed")
 
 
+def options_dialogs(app):
+    refresh(app)
+    return [w for w in children(app) if w.getRoleName() == "dialog"
+            and w.name == OPTIONS_DIALOG_NAME]
+
+
+def press_without_waiting(obj):
+    """Action 0 of `obj`, sent on the accessibility bus without waiting for the
+    answer: a command that runs a modal dialog answers only once the dialog
+    has closed, and pyatspi would wait for it until its timeout."""
+    from gi.repository import Gio, GLib
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000,
+                                None).unpack()[0]
+    flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+             | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+    bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+    message = Gio.DBusMessage.new_method_call(obj.app.bus_name, obj.path,
+                                              "org.a11y.atspi.Action", "DoAction")
+    message.set_body(GLib.Variant("(i)", (0,)))
+    message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
+    bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
+    bus.flush_sync(None)
+    bus.close_sync(None)
+
+
+def check_options_dialog(app, frame, menus, deadline, process, problems):
+    """Opens the options dialog from its menu, checks its controls and closes
+    it with "ｷｬﾝｾﾙ"."""
+    menu = (menus or {}).get(OPTIONS_MENU)
+    item = find_menu_item(menus, OPTIONS_MENU, OPTIONS_ITEM)
+    if menu is None or item is None:
+        problems.append(f"no item {OPTIONS_ITEM!r} in the menu {OPTIONS_MENU!r}")
+        return
+    if options_dialogs(app):
+        problems.append(f"a dialog {OPTIONS_DIALOG_NAME!r} is open before any was asked for")
+        return
+    menu.queryAction().doAction(0)
+    poll(f"the item {OPTIONS_ITEM!r} shown", deadline,
+         lambda: (refresh(frame), "showing" in states_of(item))[1], process=process)
+    action = item.queryAction()
+    if action.nActions < 1 or action.getName(0) != "Press":
+        problems.append(f"the item {OPTIONS_ITEM!r} has no action 'Press' first")
+        return
+    press_without_waiting(item)
+    dialog = poll(f"the dialog {OPTIONS_DIALOG_NAME!r}", deadline, lambda: options_dialogs(app),
+                  process=process)[0]
+    log(f"options dialog open: {describe(dialog)}")
+    controls = children(dialog)
+
+    def named(role):
+        return {c.name: c for c in controls if c.getRoleName() == role}
+
+    by_name = {c.name: c for c in controls}
+    for name, checked, enabled in OPTIONS_RADIOS:
+        radio = by_name.get(name)
+        states = states_of(radio)
+        if radio is None or radio.getRoleName() != OPTIONS_RADIO_ROLE \
+                or ("checked" in states, "enabled" in states) != (checked, enabled):
+            problems.append(f"options: {describe(radio) if radio else f'no {name!r}'}; expected a "
+                            f"{OPTIONS_RADIO_ROLE}, {'' if checked else 'not '}checked, "
+                            f"{'' if enabled else 'not '}enabled")
+    lists = named("list")
+    for name, entries in OPTIONS_LISTS.items():
+        found = ([c.name for c in children(lists[name]) if c.getRoleName() == "list item"]
+                 if name in lists else None)
+        if found != entries:
+            problems.append(f"options, list {name!r}: {found!r}, expected {entries!r}")
+    for role, expected in (("push button", OPTIONS_BUTTONS), ("text", OPTIONS_EDITS)):
+        if sorted(named(role)) != sorted(expected):
+            problems.append(f"options, {role}s: {sorted(named(role))!r}, expected {sorted(expected)!r}")
+
+    cancel = named("push button").get(OPTIONS_CANCEL)
+    if cancel is None:
+        raise Failure(f"no button {OPTIONS_CANCEL!r} to close the dialog {OPTIONS_DIALOG_NAME!r}")
+    cancel.queryAction().doAction(0)
+    poll(f"the dialog {OPTIONS_DIALOG_NAME!r} to close", deadline,
+         lambda: not options_dialogs(app) and not x_windows_named(process, OPTIONS_DIALOG_NAME),
+         process=process)
+    log("options dialog closed")
+
+
 def folder_views(frame):
     return [o for o in walk(frame) if o.getRoleName() == "filler" and o.name == FOLDER_VIEW_NAME]
 
@@ -647,6 +756,7 @@ def run(program, workdir, timeout, asan_suppressions):
         if pane is None or pane.getRoleName() != "label" or pane.name != SCAN_DONE_MESSAGE:
             problems.append(f"message pane: {describe(pane) if pane else 'missing'}")
         check_hit_viewer(app, frame, tree, menus, folder, deadline, process, problems)
+        check_options_dialog(app, frame, menus, deadline, process, problems)
         check_folder_views(frame, menus, folder, home, deadline, process, problems)
         if problems:
             raise Failure("\n  ".join(["missing or wrong:"] + problems))

@@ -24,6 +24,7 @@
 #include "folders/FvFile.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
+#include "frames/OptionsDlg.h"
 #include "res/Resource.h"
 #include "res/Resources.h"
 #include "results/HitViewDlg.h"
@@ -136,6 +137,29 @@ const std::vector<ControlText> kHitViewer = {
     {"1012", "QPushButton", "▽", "次を検索", ""},
     {"1006", "QPushButton", "⇒", "エディターで開く", ""},
     {"1003", "QPlainTextEdit", "", "ファイルの内容", ""},
+};
+
+// The options dialog: the arrows and the boxes and lists, which have no text
+// of their own, are read out by their accessible names.
+const std::vector<ControlText> kOptionsDialog = {
+    {"1026", "QRadioButton", "除外検索対象", "", ""},
+    {"1027", "QRadioButton", "指定検索対象", "", ""},
+    {"1012", "QListWidget", "", "除外する拡張子", ""},
+    {"1010", "QPushButton", "<==", "除外する拡張子に追加", ""},
+    {"1015", "QPushButton", "==>", "検索する拡張子に追加", ""},
+    {"1016", "QListWidget", "", "検索する拡張子", ""},
+    {"1011", "QLineEdit", "", "拡張子", ""},
+    {"1023", "QPushButton", "↓\n↓", "指定プログラムで開く拡張子に追加", ""},
+    {"1017", "QRadioButton", "メモ帳", "", ""},
+    {"1018", "QRadioButton", "関連付", "", ""},
+    {"1019", "QRadioButton", "指定", "", ""},
+    {"1024", "QListWidget", "", "指定プログラムで開く拡張子", ""},
+    {"-1", "QLabel", "指定プログラムで開く拡張子の指定", "", ""},
+    {"1020", "QLineEdit", "", "指定プログラム", ""},
+    {"1021", "QPushButton", "参照", "", ""},
+    {"1", "QPushButton", "OK", "", ""},
+    {"2", "QPushButton", "ｷｬﾝｾﾙ", "", ""},
+    {"1025", "QPushButton", "初期設定", "", ""},
 };
 
 // The context menus of the two columns (menus 106 and 105): no prompts of
@@ -483,16 +507,39 @@ TEST_F(TextsTest, AboutDialog) {
   EXPECT_TRUE(buttons[0]->isDefault());
 }
 
-TEST_F(TextsTest, AboutCommandShowsTheDialogModally) {
-  QString caption;
-  QTimer::singleShot(0, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    caption = modal->windowTitle();
-    static_cast<QDialog*>(modal)->accept();
-  });
-  Frame().Execute(57664);
-  EXPECT_EQ(caption, "Pakopa");
+TEST_F(TextsTest, OptionsDialog) {
+  COptionsDlg d(App());
+  EXPECT_EQ(d.windowTitle(), "オプション");
+  ExpectControls(&d, kOptionsDialog);
+  // The label names the list below it.
+  auto* label = d.findChild<QLabel*>("-1", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->buddy(), d.findChild<QWidget*>("1024", Qt::FindDirectChildrenOnly));
+}
+
+// The commands that open a dialog, with the dialog's caption.
+struct DialogCommand {
+  int id;
+  const char* caption;
+};
+
+const std::vector<DialogCommand> kDialogCommands = {
+    {57664, "Pakopa"},
+    {32780, "オプション"},
+};
+
+TEST_F(TextsTest, CommandsShowTheirDialogsModally) {
+  for (const DialogCommand& command : kDialogCommands) {
+    QString caption;
+    QTimer::singleShot(0, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      caption = modal->windowTitle();
+      static_cast<QDialog*>(modal)->reject();
+    });
+    Frame().Execute(command.id);
+    EXPECT_EQ(caption, QString::fromUtf8(command.caption)) << command.id;
+  }
 }
 
 }  // namespace
