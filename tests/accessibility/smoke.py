@@ -255,7 +255,14 @@ def poll(what, deadline, probe, interval=0.1, between=None, process=None):
         if process is not None and process.poll() is not None:
             raise Failure(f"the program ended (status {process.returncode}) while waiting "
                           f"for {what}")
-        value = probe()
+        try:
+            value = probe()
+        except Exception as error:  # noqa: BLE001 - GLib.GError, imported late with pyatspi
+            if type(error).__name__ != "GError":
+                raise
+            # An object went away while it was read (a window closing): the
+            # state is changing, so look again.
+            value = None
         if value:
             return value
         if time.monotonic() >= deadline:
