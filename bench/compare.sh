@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Times sokuro-scan against the bare I/O floor (io_floor) and a plain
-# `find | xargs cat` over the same generated tree, and measures its peak
-# resident size. Prints figures; it never fails on them.
+# Times sokuro-scan against the bare I/O floor (io_floor), a plain
+# `find | xargs cat`, and the encoding guessers a user might pick instead
+# (`nkf --guess` and `uchardet`, installed here from Debian's packages), over
+# the same generated tree, each given as many files per process as xargs
+# passes; and measures sokuro-scan's peak resident size. Prints figures; it
+# never fails on them.
 #
 #   bench/compare.sh [--runs N] [--files N] [--seed N] [--no-detect-bench] [TREE]
 #
@@ -30,7 +33,7 @@ while (($#)); do
   esac
 done
 
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" nkf uchardet
 
 build="$root/build/bench"
 if [[ ! -f $build/CMakeCache.txt ]]; then
@@ -58,6 +61,8 @@ find "$tree" -type f -print0 | xargs -0 cat > /dev/null
 run_floor() { "$floor" "$tree" 2>"$workdir/floor.err"; }
 run_scan() { "$scan" -r --format jsonl "$tree" > /dev/null 2>"$workdir/scan.err"; }
 run_cat() { find "$tree" -type f -print0 | xargs -0 cat > /dev/null; }
+run_nkf() { find "$tree" -type f -print0 | xargs -0 nkf --guess > /dev/null 2>&1 || true; }
+run_uchardet() { find "$tree" -type f -print0 | xargs -0 uchardet > /dev/null 2>&1 || true; }
 
 # Wall time of one run of "$@", in nanoseconds.
 elapsed_ns() {
@@ -72,16 +77,21 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 
 # One untimed round, then the timed ones, the three commands taking turns so
 # that a slow moment of the machine falls on all of them alike.
-run_floor; run_scan; run_cat
-floor_ns=() scan_ns=() cat_ns=()
+run_floor; run_scan; run_cat; run_nkf; run_uchardet
+floor_ns=() scan_ns=() cat_ns=() nkf_ns=() uchardet_ns=()
 for ((i = 0; i < runs; i++)); do
   floor_ns+=("$(elapsed_ns run_floor)")
   scan_ns+=("$(elapsed_ns run_scan)")
   cat_ns+=("$(elapsed_ns run_cat)")
+  nkf_ns+=("$(elapsed_ns run_nkf)")
+  uchardet_ns+=("$(elapsed_ns run_uchardet)")
 done
 floor_med=$(median "${floor_ns[@]}")
 scan_med=$(median "${scan_ns[@]}")
 cat_med=$(median "${cat_ns[@]}")
+nkf_med=$(median "${nkf_ns[@]}")
+uchardet_med=$(median "${uchardet_ns[@]}")
+file_count=$(find "$tree" -type f | wc -l)
 
 findings=$("$scan" -r --format jsonl "$tree" 2>/dev/null | wc -l)
 /usr/bin/time -f %M -o "$workdir/rss" "$scan" -r --format jsonl "$tree" > /dev/null 2>&1
@@ -94,12 +104,18 @@ echo "Tree: $tree"
 echo "  $(cat "$workdir/floor.err")"
 echo "  sokuro-scan: $findings findings"
 echo "Median of $runs runs (page cache warm), load average $(cut -d' ' -f1-3 /proc/loadavg):"
-awk -v f="$floor_med" -v s="$scan_med" -v c="$cat_med" 'BEGIN {
-  printf "  io_floor TREE                               %9.1f ms\n", f / 1e6
-  printf "  sokuro-scan -r --format jsonl TREE          %9.1f ms\n", s / 1e6
-  printf "  find TREE -type f -print0 | xargs -0 cat    %9.1f ms\n", c / 1e6
-  printf "  scan / floor  %.2f   (target: at most 3)\n", s / f
-  printf "  scan / cat    %.2f   (target: below 1)\n", s / c
+awk -v f="$floor_med" -v s="$scan_med" -v c="$cat_med" -v k="$nkf_med" -v u="$uchardet_med" \
+    -v n="$file_count" 'BEGIN {
+  printf "  %-42s %9s %12s\n", "", "total", "per file"
+  printf "  %-42s %9.1f ms %9.2f us\n", "io_floor TREE", f / 1e6, f / 1e3 / n
+  printf "  %-42s %9.1f ms %9.2f us\n", "sokuro-scan -r --format jsonl TREE", s / 1e6, s / 1e3 / n
+  printf "  %-42s %9.1f ms %9.2f us\n", "find | xargs -0 cat", c / 1e6, c / 1e3 / n
+  printf "  %-42s %9.1f ms %9.2f us\n", "find | xargs -0 nkf --guess", k / 1e6, k / 1e3 / n
+  printf "  %-42s %9.1f ms %9.2f us\n", "find | xargs -0 uchardet", u / 1e6, u / 1e3 / n
+  printf "  scan / floor     %.2f   (target: at most 2)\n", s / f
+  printf "  scan / cat       %.2f\n", s / c
+  printf "  nkf / scan       %.1f   (target: at least 10)\n", k / s
+  printf "  uchardet / scan  %.1f   (target: at least 10)\n", u / s
 }'
 echo "Peak resident size (/usr/bin/time %M):"
 awk -v s="$scan_rss" -v f="$floor_rss" 'BEGIN {
@@ -107,7 +123,7 @@ awk -v s="$scan_rss" -v f="$floor_rss" 'BEGIN {
   printf "  io_floor        %d KB\n", f
 }'
 echo "All runs, ms:"
-for name in floor scan cat; do
+for name in floor scan cat nkf uchardet; do
   declare -n list="${name}_ns"
   printf '  %-6s' "$name"
   for v in "${list[@]}"; do awk -v v="$v" 'BEGIN { printf " %.1f", v / 1e6 }'; done
