@@ -44,7 +44,7 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
   setWindowTitle(QStringLiteral("オプション"));
   setModal(true);
   auto name = [](QWidget* w, int id) { w->setObjectName(QString::number(id)); };
-  struct RadioSpec {
+  struct RadioDef {
     int id;
     const char* text;
   };
@@ -54,9 +54,9 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
   auto* editorGroup = new QButtonGroup(this);
   filterGroup->setExclusive(false);
   editorGroup->setExclusive(false);
-  for (const RadioSpec& r : {RadioSpec{kExcludeId, "除外検索対象"}, RadioSpec{kIncludeId, "指定検索対象"},
-                             RadioSpec{kNotepadId, "メモ帳"}, RadioSpec{kAssociatedId, "関連付"},
-                             RadioSpec{kNamedId, "指定"}}) {
+  for (const RadioDef& r : {RadioDef{kExcludeId, "除外検索対象"}, RadioDef{kIncludeId, "指定検索対象"},
+                             RadioDef{kNotepadId, "メモ帳"}, RadioDef{kAssociatedId, "関連付"},
+                             RadioDef{kNamedId, "指定"}}) {
     auto* radio = new QRadioButton(QString::fromUtf8(r.text), this);
     name(radio, r.id);
     (r.id == kExcludeId || r.id == kIncludeId ? filterGroup : editorGroup)->addButton(radio);
@@ -67,14 +67,14 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
       ReCheck();
     });
   }
-  struct ListSpec {
+  struct ListDef {
     QListWidget** list;
     int id;
     const char* name;
   };
-  for (const ListSpec& l : {ListSpec{&m_listExclude, kExcludeListId, "除外する拡張子"},
-                            ListSpec{&m_listInclude, kIncludeListId, "検索する拡張子"},
-                            ListSpec{&m_listEditor, kEditorListId, "指定プログラムで開く拡張子"}}) {
+  for (const ListDef& l : {ListDef{&m_listExclude, kExcludeListId, "除外する拡張子"},
+                            ListDef{&m_listInclude, kIncludeListId, "検索する拡張子"},
+                            ListDef{&m_listEditor, kEditorListId, "指定プログラムで開く拡張子"}}) {
     *l.list = new QListWidget(this);
     name(*l.list, l.id);
     (*l.list)->setAccessibleName(QString::fromUtf8(l.name));
@@ -92,18 +92,18 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
   label->setWordWrap(true);
   label->setBuddy(m_listEditor);
 
-  struct ButtonSpec {
+  struct ButtonDef {
     int id;
     const char* text;
     const char* accessibleName;  // for the arrows
   };
-  for (const ButtonSpec& b : {ButtonSpec{kToExcludeId, "<==", "除外する拡張子に追加"},
-                              ButtonSpec{kToIncludeId, "==>", "検索する拡張子に追加"},
-                              ButtonSpec{kToEditorId, "↓\n↓", "指定プログラムで開く拡張子に追加"},
-                              ButtonSpec{kBrowseId, "参照", ""},
-                              ButtonSpec{kOkId, "OK", ""},
-                              ButtonSpec{kCancelId, "ｷｬﾝｾﾙ", ""},
-                              ButtonSpec{kDefaultsId, "初期設定", ""}}) {
+  for (const ButtonDef& b : {ButtonDef{kToExcludeId, "<==", "除外する拡張子に追加"},
+                              ButtonDef{kToIncludeId, "==>", "検索する拡張子に追加"},
+                              ButtonDef{kToEditorId, "↓\n↓", "指定プログラムで開く拡張子に追加"},
+                              ButtonDef{kBrowseId, "参照", ""},
+                              ButtonDef{kOkId, "OK", ""},
+                              ButtonDef{kCancelId, "ｷｬﾝｾﾙ", ""},
+                              ButtonDef{kDefaultsId, "初期設定", ""}}) {
     auto* button = new QPushButton(QString::fromUtf8(b.text), this);
     name(button, b.id);
     if (*b.accessibleName) button->setAccessibleName(QString::fromUtf8(b.accessibleName));

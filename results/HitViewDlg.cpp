@@ -85,12 +85,12 @@ CHitViewDlg::CHitViewDlg(CSokuroJView* owner, std::string file, std::int64_t off
   m_editText->setAccessibleName(QStringLiteral("ファイルの内容"));
   m_editText->installEventFilter(this);
 
-  struct ButtonSpec {
+  struct ButtonDef {
     int id;
     const char* text;
     const char* name;  // what a screen reader says for the symbol
   };
-  const ButtonSpec specs[5] = {{kBackwardId, "↑", "前へ移動"},
+  const ButtonDef specs[5] = {{kBackwardId, "↑", "前へ移動"},
                                {kForwardId, "↓", "次へ移動"},
                                {kBackToHitId, "○", "ヒット位置に戻る"},
                                {kFindNextId, "▽", "次を検索"},
