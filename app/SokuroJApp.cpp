@@ -244,8 +244,10 @@ void CSokuroJApp::OpenInEditor(const std::string& path) {
   QString editor;
   if (m_nEdType == CSettings::kEdTypeNamed) {
     editor = QString::fromStdString(m_pSettings->ReadString(CSettings::kSettings, CSettings::kEName, ""));
-  } else if (m_nEdType != CSettings::kEdTypeNotepad && !FindAssociatedProgram(".TXT").empty()) {
+  } else if (m_nEdType != CSettings::kEdTypeNotepad) {
+    // One lookup: the entry is started, its program only tells whether it is usable.
     textApplication = DefaultApplicationFor(MimeTypeForFile("file.TXT"));
+    if (textApplication && ExtractProgramPath(textApplication->exec).empty()) textApplication.reset();
   }
   if (editor.isEmpty() && !textApplication) editor = FindSimpleTextEditor();
 
