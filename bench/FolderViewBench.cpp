@@ -7,10 +7,14 @@
 // list shown and hidden. Prints figures, never fails on one.
 //
 //   folder_view_bench [--files N] [--actions-every STEPS] [FOLDER]
+//   folder_view_bench --tree [--actions-every STEPS] FOLDER
 //
 // Defaults: 100000 files in /tmp/sokuro-bench-100k (other counts:
-// /tmp/sokuro-bench-N), actions every 1000 steps (0: never). Offscreen unless
-// QT_QPA_PLATFORM is set; a private HOME and XDG_CONFIG_HOME, removed at the end.
+// /tmp/sokuro-bench-N), actions every 1000 steps (0: never). With --tree,
+// FOLDER is an existing tree (bench/make_tree.py's, say), taken as it is and
+// scanned with "サブフォルダーも探す" ticked; its files should be in the page
+// cache already. Offscreen unless QT_QPA_PLATFORM is set; a private HOME and
+// XDG_CONFIG_HOME, removed at the end.
 
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -259,9 +263,14 @@ int Fail(const std::string& why) { std::fprintf(stderr, "folder_view_bench: %s\n
 
 int main(int argc, char** argv) {
   long files = 100000, actionsEvery = 1000;
+  bool existingTree = false;
   std::string folderArg;
   for (int k = 1; k < argc; ++k) {
     const std::string a = argv[k];
+    if (a == "--tree") {
+      existingTree = true;
+      continue;
+    }
     const bool number = (a == "--files" || a == "--actions-every") && k + 1 < argc;
     char* end = nullptr;
     errno = 0;
@@ -271,10 +280,12 @@ int main(int argc, char** argv) {
     } else if (!number && !a.empty() && a[0] != '-' && folderArg.empty()) {
       folderArg = a;
     } else {
-      std::fprintf(stderr, "usage: folder_view_bench [--files N] [--actions-every STEPS] [FOLDER]\n");
+      std::fprintf(stderr, "usage: folder_view_bench [--files N] [--actions-every STEPS] [FOLDER]\n"
+                           "       folder_view_bench --tree [--actions-every STEPS] FOLDER\n");
       return 2;
     }
   }
+  if (existingTree && folderArg.empty()) return Fail("--tree needs the tree's folder");
   if (folderArg.empty())
     folderArg = files == 100000 ? "/tmp/sokuro-bench-100k" : "/tmp/sokuro-bench-" + std::to_string(files);
 
@@ -283,7 +294,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<PrivateHome> home;
   try {
     const fs::path folder = fs::weakly_canonical(fs::absolute(folderArg));
-    prepared = PrepareFolder(folder, files);
+    prepared = existingTree ? "an existing tree, with its subfolders" : PrepareFolder(folder, files);
     folderPath = fs::canonical(folder).string();  // the path the tree can follow, without links
     if (folderPath.back() != '/') folderPath += '/';
     home = std::make_unique<PrivateHome>();
@@ -295,8 +306,12 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(DropPlatformNotes);
   QApplication qapp(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  std::printf("folder_view_bench: Qt %s, platform %s, %ld files in %s (%s)\n", qVersion(),
-              qPrintable(QGuiApplication::platformName()), files, folderPath.c_str(), prepared.c_str());
+  if (existingTree)
+    std::printf("folder_view_bench: Qt %s, platform %s, %s (%s)\n", qVersion(),
+                qPrintable(QGuiApplication::platformName()), folderPath.c_str(), prepared.c_str());
+  else
+    std::printf("folder_view_bench: Qt %s, platform %s, %ld files in %s (%s)\n", qVersion(),
+                qPrintable(QGuiApplication::platformName()), files, folderPath.c_str(), prepared.c_str());
 
   auto app = std::make_unique<CSokuroJApp>(std::make_unique<CSettings>((home->dir / "settings.ini").string()));
   if (!app->InitInstance({})) return Fail("the program did not start");
@@ -315,6 +330,7 @@ int main(int argc, char** argv) {
   const QTimer* batchTimer = resultsView->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
 
   // 2. The selection through the view, the listing of the folder included.
+  if (existingTree) folderView->SubfoldersBox()->click();
   const Span selectionStart = Now();
   folderView->SelectFolder(folderPath);
   const Span selection = Since(selectionStart);
@@ -374,7 +390,8 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
 
   // 4. The figures.
-  std::printf("\nfiles: %ld listed; findings: %zu (results tree: %d file rows)\n", queued,
+  if (existingTree && !doc.m_bSubfolders) return Fail("the subfolders were not scanned");
+  std::printf("\nentries listed by the selection: %ld; findings: %zu (results tree: %d file rows)\n", queued,
               doc.m_scanResults.size(), resultsView->Tree()->topLevelItemCount());
   std::printf("selection (listing included): %.1f ms, then its events %.1f ms\n", selection.wall,
               afterSelection.wall - selection.wall);

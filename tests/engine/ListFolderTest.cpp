@@ -2,17 +2,18 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/ScanEngine.h"
 #include "engine/ScanQueue.h"
 #include "tests/support/TempTree.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -138,25 +139,12 @@ TEST(ListFolderTest, FolderWithoutReadPermissionAppendsNothing) {
   tree.WriteFile("open/a.txt", "x");
   tree.WriteFile("closed/b.txt", "x");
   ASSERT_EQ(chmod(tree.Path("closed").c_str(), 0311), 0);
-  if (geteuid() != 0) {
-    EXPECT_EQ(CheckUnreadable(tree.Root()), 0);
-    return;
-  }
-  // Root reads every folder: check as an unprivileged user in a child process.
-  ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);
-  ASSERT_EQ(chmod(tree.Path("open").c_str(), 0755), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
-    _exit(CheckUnreadable(tree.Root()));
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77)
-    GTEST_SKIP() << "cannot drop privileges, or the unprivileged user cannot reach " << tree.Root();
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "a folder without read permission was listed";
+  std::string why;
+  const std::optional<int> status =
+      RunUnprivileged(tree, [&] { return CheckUnreadable(tree.Root()); }, &why);
+  if (!status) GTEST_SKIP() << why;
+  if (*status == 77) GTEST_SKIP() << "the unprivileged user cannot list " << tree.Root();
+  EXPECT_EQ(*status, 0) << "a folder without read permission was listed";
 }
 
 }  // namespace

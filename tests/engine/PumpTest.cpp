@@ -5,38 +5,13 @@
 
 #include "engine/ScanEngine.h"
 #include "engine/SokuroJDoc.h"
+#include "tests/engine/Pumping.h"
 #include "tests/engine/RecordingView.h"
 #include "tests/support/TempTree.h"
 
 namespace {
 
 const std::string kSjis4 = "\x93\xfa\x96\x7b\x8c\xea\x82\xc5";
-
-// Records the path of every file the engine examines, in order.
-class TracingEngine : public CScanEngine {
- public:
-  void DetectCodes(const std::string& path, CResultList* results) override {
-    examined.push_back(path);
-    CScanEngine::DetectCodes(path, results);
-  }
-  std::vector<std::string> examined;
-};
-
-// Pumps until every queue is empty; returns the number of calls. Bounded, so a
-// scan that never ends fails instead of hanging.
-int PumpToEnd(CScanEngine& engine, int limit = 10000) {
-  int calls = 0;
-  auto busy = [&] {
-    for (CDocument* d : engine.Documents())
-      if (auto* doc = dynamic_cast<CSokuroJDoc*>(d); doc && !doc->m_scanQueue.empty()) return true;
-    return false;
-  };
-  while (busy() && calls < limit) {
-    engine.PumpScans();
-    ++calls;
-  }
-  return calls;
-}
 
 // root: three files and one subfolder holding two more files.
 void MakeTree(TempTree& tree) {

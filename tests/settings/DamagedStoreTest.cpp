@@ -1,8 +1,6 @@
 // Settings files that are damaged or cannot be read: they read as the
 // defaults, nothing crashes, and the next write leaves a good file behind.
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,52 +12,13 @@
 #include "settings/Settings.h"
 #include "tests/settings/StoreFile.h"
 #include "tests/support/TempTree.h"
+#include "tests/support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using S = CSettings;
-
-// Permissions do not hold back root. When the tests run as root, `body` runs
-// in a child process that gives the tree to the user "nobody" and becomes that
-// user. Returns what `body` returns, or nullopt with `why` set when no
-// unprivileged user can be had.
-std::optional<int> RunUnprivileged(const TempTree& tree, const std::function<int()>& body,
-                                   std::string* why) {
-  if (geteuid() != 0) return body();
-  constexpr uid_t kNobody = 65534;
-  constexpr int kCannotSwitch = 90, kCannotReachTree = 91;
-  const pid_t pid = fork();
-  if (pid < 0) {
-    *why = "fork failed";
-    return std::nullopt;
-  }
-  if (pid == 0) {
-    std::error_code ec;
-    lchown(tree.Root().c_str(), kNobody, kNobody);
-    for (const auto& entry : fs::recursive_directory_iterator(tree.Root(), ec))
-      lchown(entry.path().c_str(), kNobody, kNobody);
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
-      _exit(kCannotSwitch);
-    if (access(tree.Root().c_str(), W_OK | X_OK) != 0) _exit(kCannotReachTree);
-    _exit(body());
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-    *why = "the unprivileged child did not end normally";
-    return std::nullopt;
-  }
-  if (WEXITSTATUS(status) == kCannotSwitch) {
-    *why = "running as root and cannot switch to an unprivileged user";
-    return std::nullopt;
-  }
-  if (WEXITSTATUS(status) == kCannotReachTree) {
-    *why = "an unprivileged user cannot reach the temporary folder " + tree.Root();
-    return std::nullopt;
-  }
-  return WEXITSTATUS(status);
-}
 
 struct DamageCase {
   const char* name;
@@ -169,5 +128,70 @@ TEST(ReadOnlyFile, IsReadAndNotReplaced) {
   EXPECT_EQ(FileBytes(path), kGoodText);
   EXPECT_FALSE(fs::exists(path + ".damaged"));
 }
+
+
+// A settings folder the user cannot write to: what is there is read, a change
+// stays in memory for the rest of the run, and nothing on disk changes.
+struct UnwritableCase {
+  const char* name;
+  const char* file;  // the settings file, below the unwritable folder "conf"
+  std::function<void(TempTree&)> setup;
+  int edTypeRead;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+
+// Every entry below `root`: its relative path, and a file's bytes.
+std::string Snapshot(const std::string& root) {
+  std::string listing;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    listing += fs::relative(entry.path(), root).string();
+    if (entry.is_regular_file()) listing += "=" + FileBytes(entry.path().string());
+    listing += "\n";
+  }
+  return listing;
+}
+
+class UnwritableFolder : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableFolder, ReadsWhatIsThereAndWritesNothing) {
+  const UnwritableCase& c = GetParam();
+  TempTree tree;
+  tree.MakeDir("conf");
+  c.setup(tree);
+  ASSERT_EQ(chmod(tree.Path("conf").c_str(), 0555), 0);
+  const std::string before = Snapshot(tree.Root());
+  const std::string path = tree.Path(c.file);
+
+  // Bit 0: the stored value was not read; bit 1: the change was not kept in memory.
+  auto readWriteSync = [&] {
+    CSettings store(path);
+    const int edType = store.ReadInt(S::kSettings, S::kEdType, S::kEdTypeDefault);
+    store.WriteInt(S::kSettings, S::kEdType, S::kEdTypeAssociated);
+    store.Sync();
+    const int kept = store.ReadInt(S::kSettings, S::kEdType, S::kEdTypeDefault);
+    return (edType == c.edTypeRead ? 0 : 1) | (kept == S::kEdTypeAssociated ? 0 : 2);
+  };
+  std::string why;
+  const std::optional<int> result = RunUnprivileged(tree, readWriteSync, &why);
+  if (!result) GTEST_SKIP() << why;
+  EXPECT_EQ(*result, 0);
+  chmod(tree.Path("conf").c_str(), 0755);
+  EXPECT_EQ(Snapshot(tree.Root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableFolder,
+    ::testing::Values(
+        UnwritableCase{"GoodFile", "conf/SokuroJ.conf",
+                       [](TempTree& t) { t.WriteFile("conf/SokuroJ.conf", kGoodText); },
+                       S::kEdTypeNamed},
+        UnwritableCase{"NoFile", "conf/SokuroJ.conf", [](TempTree&) {}, S::kEdTypeDefault},
+        UnwritableCase{"FolderInPlaceOfTheFile", "conf/SokuroJ.conf",
+                       [](TempTree& t) { t.WriteFile("conf/SokuroJ.conf/x", "x"); },
+                       S::kEdTypeDefault},
+        UnwritableCase{"MissingFolderBelowIt", "conf/Tarn Mill/SokuroJ.conf", [](TempTree&) {},
+                       S::kEdTypeDefault}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

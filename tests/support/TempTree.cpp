@@ -1,13 +1,17 @@
 #include "tests/support/TempTree.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -18,19 +22,33 @@ TempTree::TempTree() {
   m_root = pattern + "/";
 }
 
-TempTree::~TempTree() {
-  // Tests take permissions away; give them back so that everything can go.
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(
-           m_root, fs::directory_options::skip_permission_denied, ec);
-       it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0700);
+namespace {
+
+// Removes `name` in the folder `parent` and, for a folder, everything in it.
+// Works relative to open folders, so that neither permissions a test took
+// away nor paths longer than PATH_MAX keep anything from going.
+void RemoveAt(int parent, const std::string& name) {
+  if (unlinkat(parent, name.c_str(), 0) == 0 || errno == ENOENT) return;
+  fchmodat(parent, name.c_str(), 0700, 0);
+  int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return;
   }
-  chmod(m_root.c_str(), 0700);
-  for (auto& e : fs::directory_iterator(m_root, ec))
-    if (e.is_directory(ec) && !e.is_symlink(ec)) chmod(e.path().c_str(), 0700);
-  fs::remove_all(m_root, ec);
+  std::vector<std::string> names;
+  while (dirent* e = readdir(dir))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+      names.emplace_back(e->d_name);
+  for (const std::string& child : names) RemoveAt(fd, child);
+  closedir(dir);
+  unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
+
+}  // namespace
+
+TempTree::~TempTree() { RemoveAt(AT_FDCWD, m_root.substr(0, m_root.size() - 1)); }
 
 std::string TempTree::Path(std::string_view rel) const { return m_root + std::string(rel); }
 
