@@ -21,6 +21,7 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSplitter>
 #include <QTimer>

@@ -3,22 +3,26 @@
 # `find | xargs cat`, and the encoding guessers a user might pick instead
 # (`nkf --guess` and `uchardet`, installed here from Debian's packages), over
 # the same generated tree, each given as many files per process as xargs
-# passes; and measures sokuro-scan's peak resident size. Prints figures; it
-# never fails on them.
+# passes; measures sokuro-scan's peak resident size; then the desktop program:
+# the worst idle step while it scans the tree (folder_view_bench --tree) and
+# its resident size with 100,000 findings in one tree (results_view_bench).
+# Prints figures and ratios; it never fails on them.
 #
-#   bench/compare.sh [--runs N] [--files N] [--seed N] [--no-detect-bench] [TREE]
+#   bench/compare.sh [--runs N] [--files N] [--seed N] [--no-gui] [--no-detect-bench] [TREE]
 #
 # TREE: where the tree is generated (a missing or empty folder), or an existing
-# tree to reuse as it is. Without it, a temporary folder is used and removed.
+# tree to reuse as it is. Without it, $TMPDIR/sokuro-compare-FILES-SEED (or
+# /tmp/...) is made once, files of 1 KB to 200 KB, and kept for the next run.
 # The programs come from a Release build in build/bench, configured and built
 # here when needed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-runs=7
-files=10000
+runs=5
+files=20000
 seed=20000
 detect_bench=1
+gui=1
 tree=
 
 while (($#)); do
@@ -27,7 +31,8 @@ while (($#)); do
     --files) files=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --no-detect-bench) detect_bench=0; shift ;;
-    -h|--help) sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --no-gui) gui=0; shift ;;
+    -h|--help) sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "compare.sh: unknown option $1" >&2; exit 2 ;;
     *) tree=$1; shift ;;
   esac
@@ -39,19 +44,28 @@ build="$root/build/bench"
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOKURO_BUILD_TESTS=OFF
 fi
-cmake --build "$build" --target sokuro-scan io_floor detect_bench
+targets=(sokuro-scan io_floor detect_bench)
+((gui)) && targets+=(folder_view_bench results_view_bench)
+cmake --build "$build" --target "${targets[@]}"
 scan="$build/cli/sokuro-scan"
 floor="$build/bench/io_floor"
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/sokuro-compare.XXXXXX")
 trap 'rm -rf "$workdir"' EXIT
+make_tree() {  # into a folder of its own first: a cut-short run leaves no half tree
+  rm -rf "$1.part"
+  /usr/bin/python3 "$root/bench/make_tree.py" --seed "$seed" --files "$files" \
+    --min-size 1024 --max-size 204800 "$1.part"
+  mv "$1.part" "$1"
+}
 if [[ -z $tree ]]; then
-  tree="$workdir/tree"
+  tree="${TMPDIR:-/tmp}/sokuro-compare-$files-$seed"
 fi
 if [[ -d $tree ]] && [[ -n $(ls -A "$tree") ]]; then
   echo "Reusing the tree in $tree"
 else
-  /usr/bin/python3 "$root/bench/make_tree.py" --seed "$seed" --files "$files" "$tree"
+  [[ -d $tree ]] && rmdir "$tree"
+  make_tree "$tree"
 fi
 tree=$(cd "$tree" && pwd)
 
@@ -130,6 +144,18 @@ for name in floor scan cat nkf uchardet; do
   echo
   unset -n list
 done
+
+if ((gui)); then
+  echo
+  echo "Desktop program, offscreen:"
+  QT_QPA_PLATFORM=offscreen "$build/bench/folder_view_bench" --tree --actions-every 0 "$tree" \
+    > "$workdir/gui.out" 2>&1 || { cat "$workdir/gui.out"; exit 1; }
+  grep -E '^(entries|scan:|steps, wall|worst step|  the other|peak)' "$workdir/gui.out" | sed 's/^/  /'
+  QT_QPA_PLATFORM=offscreen "$build/bench/results_view_bench" --findings 100000 \
+    > "$workdir/results.out" 2>&1 || { cat "$workdir/results.out"; exit 1; }
+  grep -E '^(total:|at [0-9]+ findings|tree:)' "$workdir/results.out" | sed 's/^/  results view: /'
+  echo "  (targets: worst step below 20 ms; resident size with 100000 findings below 300 MB)"
+fi
 
 if ((detect_bench)); then
   echo

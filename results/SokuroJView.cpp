@@ -67,7 +67,6 @@ CSokuroJView::CSokuroJView(QWidget* parent) : QWidget(parent) {
   connect(tree, &CResultsTreeWidget::labelEditRequested, this, [this] { OnShowSelection(); });
   m_flushTimer = new QTimer(this);
   m_flushTimer->setSingleShot(true);
-  m_flushTimer->setInterval(kFlushMs);
   connect(m_flushTimer, &QTimer::timeout, this, &CSokuroJView::FlushPendingItems);
 }
 
@@ -96,7 +95,7 @@ void CSokuroJView::OnUpdate(CView*, int hint) {
     else AppendResults();
     if (m_pending.isEmpty()) return;
     if (m_tree->topLevelItemCount() < kImmediateRows) FlushPendingItems();
-    else if (!m_flushTimer->isActive()) m_flushTimer->start();
+    else if (!m_flushTimer->isActive()) m_flushTimer->start(FlushInterval(m_tree->topLevelItemCount()));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <string>
@@ -31,11 +32,16 @@ class CSokuroJView : public QWidget, public CView, public CCmdTarget, public CRe
   static constexpr int kMinTreeWidth = 50;
   static constexpr int kImmediateRows = 200;  // top-level rows laid out at once per pass
   static constexpr int kFlushMs = 100;
+  // A layout of the tree costs about 0.5 µs per top-level row; waiting one ms
+  // per kRowsPerFlushMs rows between batches keeps it near a tenth of the time.
+  static constexpr int kRowsPerFlushMs = 200;
 
   explicit CSokuroJView(QWidget* parent = nullptr);
   ~CSokuroJView() override;
 
   void OnUpdate(CView* sender, int hint) override;
+  // Milliseconds between batches of new rows for a tree of `rows` top-level rows.
+  static int FlushInterval(int rows) { return std::max(kFlushMs, rows / kRowsPerFlushMs); }
   // "結果を開く" (32774) and "選択を表示" (32776), enabled while an item is
   // selected; either acts on the selected item (a file item: its first finding).
   bool OnCmdMsg(int id, CCmdUI* ui) override;
@@ -91,8 +97,8 @@ class CSokuroJView : public QWidget, public CView, public CCmdTarget, public CRe
   QTreeWidgetItem* m_hFileItem = nullptr;
   // New file items, with their findings, not yet in the tree. Each top-level
   // insertion makes the tree lay out all its rows again, so in a long tree
-  // the items of several passes go in together, at most every kFlushMs; a
-  // short tree takes them at once.
+  // the items of several passes go in together, at most every kFlushMs, or
+  // less often as the tree grows (FlushInterval); a short tree takes them at once.
   QList<QTreeWidgetItem*> m_pending;
   QTimer* m_flushTimer = nullptr;
   std::list<QPointer<QWidget>> m_hitViewers;
