@@ -1,0 +1,314 @@
+"""Driving the desktop program as a user does and reading it as a screen reader
+does: the program in a private X server and session bus, its accessible objects
+over AT-SPI (Debian's python3-pyatspi), real input through xdotool.
+
+Shared by the smoke test and the end-to-end walk.
+"""
+
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import time
+
+# Set by load_pyatspi(), after the prerequisites are checked, so that a missing
+# package gives a clear message.
+pyatspi = None
+
+APP_NAME = "sokuro"
+MESSAGE_PANE_DESCRIPTION = "メッセージ"
+# Roles a tree's items may have over AT-SPI (Qt 6.4 reports table cells).
+ITEM_ROLES = ("table cell", "tree item")
+
+
+def missing_prerequisite():
+    """What keeps these tests from running here, or None."""
+    for variable, what in (("DISPLAY", "xvfb-run"), ("DBUS_SESSION_BUS_ADDRESS", "dbus-run-session")):
+        if not os.environ.get(variable):
+            return f"{variable} is not set: run this inside {what} (see CMakeLists.txt)"
+    if shutil.which("xdotool") is None:
+        return "xdotool is missing (Debian package xdotool; scripts/deps.sh installs it)"
+    # Both sides use the private accessibility bus of this session, never one
+    # named by the caller's desktop session.
+    os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+    global pyatspi
+    try:
+        import pyatspi as module
+    except ImportError as e:
+        return f"pyatspi is missing ({e}): Debian package python3-pyatspi, run with /usr/bin/python3"
+    pyatspi = module
+    return None
+
+
+def handle_signals():
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, on_signal)
+
+
+class Failure(Exception):
+    """A check that did not hold; the message says which."""
+
+
+class Stop(BaseException):
+    """A signal asked the test to end (not an Exception: nothing catches it on the way)."""
+
+
+def on_signal(signum, _frame):
+    raise Stop(f"stopped by signal {signum}")
+
+
+def log(message):
+    print(message, flush=True)
+
+
+# ---------------------------------------------------------------- the program
+
+
+def kill_with_parent():
+    # The program dies with this script even if the script is killed outright.
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+
+def asan_options(options, suppressions, workdir):
+    """ASAN_OPTIONS for the program, with this test's suppressions added (a
+    program built without AddressSanitizer ignores them). A suppressions file
+    that the caller named already stays in force: both go into one file."""
+    flags = [f for f in options.split(":") if f and not f.startswith("suppressions=")]
+    given = [f.split("=", 1)[1] for f in options.split(":") if f.startswith("suppressions=")]
+    if given:
+        merged = os.path.join(workdir, "asan.supp")
+        with open(merged, "w") as out:
+            for path in (given[-1], suppressions):
+                with open(path) as f:
+                    out.write(f.read() + "\n")
+        suppressions = merged
+    return ":".join(flags + [f"suppressions={suppressions}"])
+
+
+
+def stop_program(process):
+    """Ends the program if it still runs; returns its exit status."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    return process.returncode
+
+
+# ------------------------------------------------------------- accessibility
+
+
+def states_of(obj):
+    try:
+        return {pyatspi.stateToString(s) for s in obj.getState().getStates()}
+    except Exception:  # an object that went away
+        return set()
+
+
+def children(obj):
+    result = []
+    try:
+        for i in range(obj.childCount):
+            child = obj.getChildAtIndex(i)
+            if child is not None:
+                result.append(child)
+    except Exception:
+        pass
+    return result
+
+
+def walk(obj):
+    yield obj
+    for child in children(obj):
+        yield from walk(child)
+
+
+def describe(obj):
+    try:
+        role, name, description = obj.getRoleName(), obj.name, obj.description
+    except Exception as e:
+        return f"<gone: {e}>"
+    states = sorted(states_of(obj) & {"enabled", "showing", "expandable", "expanded",
+                                      "selected", "focused", "checked"})
+    text = f"[{role}] name={name!r}"
+    if description:
+        text += f" description={description!r}"
+    return text + (f" ({', '.join(states)})" if states else "")
+
+
+def dump(obj, depth=0, out=None):
+    out = [] if out is None else out
+    out.append("  " * depth + describe(obj))
+    for child in children(obj):
+        dump(child, depth + 1, out)
+    return out
+
+
+def refresh(obj):
+    # The library caches names, states and children; this test reads them
+    # again after each change.
+    try:
+        obj.clearCache()
+    except Exception:
+        pass
+
+
+def poll(what, deadline, probe, interval=0.1, between=None, process=None):
+    """Calls probe() until it returns something true; fails at the deadline, or
+    as soon as `process` has ended."""
+    while True:
+        if process is not None and process.poll() is not None:
+            raise Failure(f"the program ended (status {process.returncode}) while waiting "
+                          f"for {what}")
+        try:
+            value = probe()
+        except Exception as error:  # noqa: BLE001 - GLib.GError, imported late with pyatspi
+            if type(error).__name__ != "GError":
+                raise
+            # An object went away while it was read (a window closing): the
+            # state is changing, so look again.
+            value = None
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise Failure(f"timed out waiting for {what}")
+        if between:
+            between()
+        time.sleep(interval)
+
+
+def find_application(process, deadline):
+    pid = process.pid
+
+    def probe():
+        desktop = pyatspi.Registry.getDesktop(0)
+        refresh(desktop)
+        for app in children(desktop):
+            try:
+                if app.name == APP_NAME and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                continue
+        return None
+    return poll(f"the application {APP_NAME!r} (pid {pid}) on the accessibility bus",
+                deadline, probe, interval=0.05, process=process)
+
+
+def first(root, predicate):
+    for obj in walk(root):
+        try:
+            if predicate(obj):
+                return obj
+        except Exception:
+            continue
+    return None
+
+
+def role_is(role):
+    return lambda obj: obj.getRoleName() == role
+
+
+# ------------------------------------------------------------------- input
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True, timeout=10,
+                   stdout=subprocess.DEVNULL)
+
+
+def center(obj):
+    extents = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+
+def focus_window_at(x, y):
+    # Without a window manager nothing gives the keyboard focus on a click.
+    out = subprocess.run(["xdotool", "mousemove", str(x), str(y), "getmouselocation",
+                          "--shell"], check=True, timeout=10, capture_output=True,
+                         text=True).stdout
+    window = dict(line.split("=", 1) for line in out.split() if "=" in line).get("WINDOW")
+    if not window:
+        raise Failure(f"no window under the pointer at {x},{y}")
+    xdotool("windowfocus", "--sync", window)
+
+
+class PointerWiggle:
+    """Moves the pointer within an object: each new position is input, and the
+    program scans one entry per period of input."""
+
+    def __init__(self, obj):
+        self.x, self.y = center(obj)
+        self.step = 0
+
+    def __call__(self):
+        self.step ^= 1
+        try:
+            xdotool("mousemove", self.x + self.step, self.y)
+        except Exception:
+            pass  # only a speed-up
+
+
+
+def find_menu_item(menus, title, name):
+    menu = (menus or {}).get(title)
+    if menu is None:
+        return None
+    # Below the title only: a pop-up may bear its item's name ("オプション").
+    for popup in children(menu):
+        item = first(popup, lambda o: o.getRoleName() == "menu item" and o.name == name)
+        if item is not None:
+            return item
+    return None
+
+
+def message_pane(frame):
+    bar = first(frame, role_is("status bar"))
+    if bar is None:
+        return None
+    return first(bar, lambda o: o.description == MESSAGE_PANE_DESCRIPTION)
+
+
+def tree_items(tree):
+    return [c for c in children(tree) if c.getRoleName() in ITEM_ROLES]
+
+
+
+def x_windows_named(process, prefix):
+    """The program's shown X windows whose title starts with `prefix`, as (id, title)."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+                          "--name", "."], timeout=10, capture_output=True, text=True).stdout
+    found = []
+    for window in ids.split():
+        title = subprocess.run(["xdotool", "getwindowname", window], timeout=10,
+                               capture_output=True, text=True).stdout.rstrip("\n")
+        if title.startswith(prefix):
+            found.append((window, title))
+    return found
+
+
+
+def press_without_waiting(obj):
+    """Action 0 of `obj`, sent on the accessibility bus without waiting for the
+    answer: a command that runs a modal dialog answers only once the dialog
+    has closed, and pyatspi would wait for it until its timeout."""
+    from gi.repository import Gio, GLib
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000,
+                                None).unpack()[0]
+    flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+             | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+    bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+    message = Gio.DBusMessage.new_method_call(obj.app.bus_name, obj.path,
+                                              "org.a11y.atspi.Action", "DoAction")
+    message.set_body(GLib.Variant("(i)", (0,)))
+    message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
+    bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
+    bus.flush_sync(None)
+    bus.close_sync(None)
