@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <clocale>
 #include <cstdlib>
 #include <optional>
@@ -39,10 +43,24 @@ CSokuroJApp::~CSokuroJApp() {
   if (s_pApp == this) s_pApp = nullptr;
 }
 
+void CSokuroJApp::InstallQtTranslation() {
+  // Every text of the program is Japanese whatever the desktop's language, so
+  // the buttons Qt labels itself ("はい", "いいえ", "キャンセル" in message
+  // boxes, the file dialog's texts) are Japanese too. Without Qt's translations
+  // installed (Debian: qt6-translations-l10n) they stay English.
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return;
+  QCoreApplication::installTranslator(translator.get());
+  m_pQtTranslator = std::move(translator);  // removes itself from the application when deleted
+}
+
 bool CSokuroJApp::InitInstance(const QStringList& arguments) {
   // The library's multibyte functions follow the user's locale (upper-casing
   // extensions beyond ASCII).
   std::setlocale(LC_ALL, "");
+  InstallQtTranslation();
   m_recentFiles.Load(*m_pSettings);
   m_pMainFrame = std::make_unique<CMainFrame>(*this);
 

@@ -19,6 +19,7 @@
 class CChildFrame;
 class CMainFrame;
 class CSettings;
+class QTranslator;
 class CSokuroJDoc;
 
 class CSokuroJApp : public CScanEngine, public CCmdTarget {
@@ -95,9 +96,11 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
 
  private:
   QString AskFileName(bool save, const QString& suggestion);
+  void InstallQtTranslation();
 
   static CSokuroJApp* s_pApp;
   std::unique_ptr<CSettings> m_pSettings;
+  std::unique_ptr<QTranslator> m_pQtTranslator;  // Qt's own texts in Japanese
   std::unique_ptr<CMainFrame> m_pMainFrame;
   CIdleDriver m_idle;
   CRecentFileList m_recentFiles;

@@ -8,15 +8,18 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QSizeGrip>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <ctime>
 
 #include "app/SokuroJApp.h"
@@ -356,7 +359,7 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
     case res::kIdWindowArrange:
       if (!ActiveChild()) return false;
       if (!ui) {
-        if (id == res::kIdWindowCascade) m_pMdiArea->cascadeSubWindows();
+        if (id == res::kIdWindowCascade) CascadeWindows();
         else if (id == res::kIdWindowTile) TileHorizontally();
         else ArrangeIcons();
       }
@@ -378,6 +381,34 @@ void CMainFrame::TileHorizontally() {
     windows[i]->showNormal();
     windows[i]->setGeometry(0, i * height, area.width(), height);
   }
+}
+
+// The windows overlapping, each one title bar lower and further right than the
+// one behind it, the active window in front. Each is as large as the area
+// allows with the offsets, and never smaller than two thirds of it (the
+// offsets start again at the corner when they would leave less): Qt's own
+// cascade shrinks windows to their size hints, which leaves only title bars.
+void CMainFrame::CascadeWindows() {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::StackingOrder))
+    if (!w->isMinimized()) windows.append(w);  // the active window last, in front
+  if (windows.isEmpty()) return;
+  const QRect area = m_pMdiArea->viewport()->rect();
+  const int step = std::max(windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight,
+                                                                   nullptr, windows.front()),
+                            8);
+  const int count = static_cast<int>(windows.size());
+  const int width = std::max(area.width() - (count - 1) * step, area.width() * 2 / 3);
+  const int height = std::max(area.height() - (count - 1) * step, area.height() * 2 / 3);
+  const int places = std::max(1, std::min((area.width() - width) / step, (area.height() - height) / step) + 1);
+  for (int i = 0; i < count; ++i) {
+    QMdiSubWindow* w = windows[i];
+    w->showNormal();
+    const int offset = (i % places) * step;
+    w->setGeometry(offset, offset, width, height);
+    w->raise();
+  }
+  m_pMdiArea->setActiveSubWindow(windows.back());
 }
 
 // Minimized windows in a row along the bottom of the area.

@@ -79,6 +79,7 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
   void UpdateStatusPanes();
   void UpdateLockPanes();
   void WidenMessagePane(bool wide);
+  void CascadeWindows();
   void TileHorizontally();
   void ArrangeIcons();
 

@@ -11,8 +11,8 @@ sokuro_packages=(
   libbenchmark-dev python3 time
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev libx11-dev
-  desktop-file-utils
-  xvfb xauth dbus at-spi2-core python3-pyatspi xdotool
+  desktop-file-utils qt6-translations-l10n
+  xvfb xauth dbus at-spi2-core python3-pyatspi xdotool imagemagick fonts-noto-cjk
 )
 
 missing=()

@@ -51,6 +51,7 @@ std::vector<std::shared_ptr<AppFixture::BoxSeen>> AppFixture::AnswerBoxesInTurn(
     BoxSeen& record = *seen[*next];
     record.caption = box->windowTitle();
     record.text = box->text();
+    for (QAbstractButton* button : box->buttons()) record.buttons.append(button->text());
     record.seen = true;
     box->setProperty("answered", true);
     box->button(buttons[(*next)++])->click();

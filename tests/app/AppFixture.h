@@ -6,6 +6,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,6 +24,7 @@ class AppFixture : public ::testing::Test {
   struct BoxSeen {
     QString caption;
     QString text;
+    QStringList buttons;  // the buttons' texts, as the box lays them out
     bool seen = false;
   };
   static std::shared_ptr<BoxSeen> AnswerNextBox(QMessageBox::StandardButton button);

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -84,6 +85,39 @@ TEST_F(CommandTest, CtrlNOpensWindowsEachWithItsOwnDocument) {
   ASSERT_TRUE(WaitFor([&] { return Frame().ChildFrames().size() == 4; }));
   EXPECT_EQ(App().Documents().size(), 4u);
   EXPECT_EQ(Frame().menuBar()->actions().size(), 5);  // menu 129
+}
+
+TEST_F(CommandTest, CascadeAndTileLeaveEveryWindowUsable) {
+  for (int i = 0; i < 2; ++i) QTest::keyClick(&Frame(), Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(WaitFor([&] { return Frame().ChildFrames().size() == 3; }));
+  QMdiArea* area = Frame().MdiArea();
+  area->resize(900, 600);
+  const QRect client = area->viewport()->rect();
+  QMdiSubWindow* active = area->activeSubWindow();
+
+  Frame().RouteCommand(res::kIdWindowCascade, nullptr);
+  QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::StackingOrder);
+  ASSERT_EQ(windows.size(), 3);
+  EXPECT_EQ(windows.back(), active) << "the active window stays in front";
+  for (int i = 0; i < windows.size(); ++i) {
+    const QRect r = windows[i]->geometry();
+    EXPECT_TRUE(client.contains(r)) << i;
+    EXPECT_GE(r.width(), client.width() * 2 / 3) << i;
+    EXPECT_GE(r.height(), client.height() * 2 / 3) << i;
+    if (i > 0) {  // each one lower and further right than the one behind it
+      EXPECT_GT(r.x(), windows[i - 1]->x()) << i;
+      EXPECT_GT(r.y(), windows[i - 1]->y()) << i;
+    }
+  }
+
+  Frame().RouteCommand(res::kIdWindowTile, nullptr);
+  int top = 0;
+  for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder)) {
+    EXPECT_EQ(w->width(), client.width());
+    EXPECT_EQ(w->height(), client.height() / 3);
+    top += w->y();
+  }
+  EXPECT_EQ(top, 0 + client.height() / 3 + 2 * (client.height() / 3));
 }
 
 TEST_F(CommandTest, F6MovesTheFocusBetweenTheColumns) {

@@ -6,8 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -162,6 +164,18 @@ const std::vector<ControlText> kOptionsDialog = {
     {"1025", "QPushButton", "初期設定", "", ""},
 };
 
+// The three lists as the dialog first shows them, from the top.
+struct ListText {
+  const char* objectName;
+  QStringList entries;
+};
+
+const std::vector<ListText> kOptionsLists = {
+    {"1012", {"EXE", "DLL", "BMP"}},
+    {"1016", {"[NULL]", "LOG", "TXT"}},
+    {"1024", {"[NULL]", "LOG", "TXT"}},
+};
+
 // The context menus of the two columns (menus 106 and 105): no prompts of
 // their own.
 struct CommandText {
@@ -200,6 +214,20 @@ const std::vector<CaptionText> kHitCaptions = {
     {"u.dat", kUtf16File, " (U:0 + 14)/ 14"},
 };
 
+// The label of the one finding of each kind in the results tree: the kind's
+// tag with the offset, then the excerpt.
+struct LabelText {
+  const char* file;
+  std::string bytes;
+  const char* label;
+};
+
+const std::vector<LabelText> kFindingLabels = {
+    {"s.txt", kSjisFile, "S 3:日本語です"},
+    {"j.txt", "x\x1b$BF|K\\8l$G$9\x1b(B!", "J:1:日本語です!"},
+    {"u.dat", std::string("\xe5\x65\x2c\x67\x9e\x8a\x67\x30\x59\x30!\0", 12), "U:0:日本語です!"},
+};
+
 // The hit viewer's messages: the step box checked as a button hands the focus
 // to the text, and a word not found after the cursor nor from the start.
 struct ViewerMessage {
@@ -228,6 +256,25 @@ const std::vector<ManualMessage> kManualMessages = {
     {true, "[Desktop Entry]\nType=Application\nName=n\n",
      "実行ファイル検索に失敗しました。ERR 3\nメモ帳で開きますか？"},
     {false, "", "ファイルが見つかりません"},
+};
+
+// The two questions of "レジスリー削除終了", answered so that nothing is
+// deleted: No to the first (do not cancel), then No to the second.
+struct QuestionText {
+  QMessageBox::StandardButton answer;
+  const char* caption;
+  const char* text;
+};
+
+const std::vector<QuestionText> kDeleteAndExitQuestions = {
+    {QMessageBox::No, "Sokuro",
+     "Sokuroの使用しているレジストリーを削除して終了する機能です。"
+     "レジストリーを削除するとSokuroの動作状況が変化します。\n"
+     "この操作を中止しますか？"},
+    {QMessageBox::No, "レジストリーを削除",
+     "レジストリーを削除して終了します。\n\n"
+     "レジストリーを削除すると\n Sokuroの動作状況が変化します。\n\n"
+     "レジストリーを削除して、終了して良いのですね？\n"},
 };
 
 // A private desktop while it lives: a PATH without programs and a file-type
@@ -388,6 +435,15 @@ TEST_F(TextsTest, CaptionsAndStatusPanes) {
   EXPECT_EQ(Frame().Pane(0)->text(), "レディ");
   EXPECT_EQ(Frame().Pane(4)->text(), "Date");
   EXPECT_EQ(Frame().Pane(5)->text(), "Time");
+  // A scan runs to its end: the pane shows the path handled last, then says
+  // that every scan is done.
+  App().IdleDriver().Stop();
+  ScanFiles({{"s.txt", kSjisFile}});
+  App().OnIdle(0);
+  EXPECT_EQ(Frame().Pane(0)->text(), QString::fromStdString(m_files.Path("s.txt")));
+  App().PumpScans();
+  App().OnIdle(0);
+  EXPECT_EQ(Frame().Pane(0)->text(), "end");
 }
 
 TEST_F(TextsTest, ChildWindowColumnsAreNamed) {
@@ -445,6 +501,20 @@ TEST_F(TextsTest, HitViewerCaptionOfEachKind) {
   EXPECT_EQ(Results().HitViewerCount(), 0);
 }
 
+TEST_F(TextsTest, FindingLabelOfEachKind) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const LabelText& l : kFindingLabels) files.emplace_back(l.file, l.bytes);
+  ScanFiles(files);
+  QTreeWidget* tree = Results().Tree();
+  for (const LabelText& l : kFindingLabels) {
+    const QList<QTreeWidgetItem*> items =
+        tree->findItems(QString::fromStdString(m_files.Path(l.file)), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << l.file;
+    ASSERT_EQ(items[0]->childCount(), 1) << l.file;
+    EXPECT_EQ(items[0]->child(0)->text(0), QString::fromUtf8(l.label));
+  }
+}
+
 TEST_F(TextsTest, HitViewerMessages) {
   ScanFiles({{"s.txt", kSjisFile}});
   CHitViewDlg* viewer = ShowFinding("s.txt");
@@ -476,6 +546,22 @@ TEST_F(TextsTest, ManualMessages) {
     EXPECT_EQ(box->caption, "Sokuro");
     EXPECT_EQ(box->text, QString::fromUtf8(m.text));
   }
+}
+
+TEST_F(TextsTest, DeleteAndExitQuestions) {
+  std::vector<QMessageBox::StandardButton> answers;
+  for (const QuestionText& q : kDeleteAndExitQuestions) answers.push_back(q.answer);
+  auto boxes = AnswerBoxesInTurn(answers);
+  Frame().Execute(res::kIdDeleteRegistryExit);
+  for (std::size_t i = 0; i < kDeleteAndExitQuestions.size(); ++i) {
+    const QuestionText& q = kDeleteAndExitQuestions[i];
+    ASSERT_TRUE(WaitFor([&] { return boxes[i]->seen; })) << q.text;
+    EXPECT_EQ(boxes[i]->caption, QString::fromUtf8(q.caption));
+    EXPECT_EQ(boxes[i]->text, QString::fromUtf8(q.text));
+    // Qt's own button texts come in Japanese too.
+    EXPECT_EQ(boxes[i]->buttons, (QStringList{"はい(&Y)", "いいえ(&N)"}));
+  }
+  EXPECT_EQ(m_exitCode, -1);  // the last No ended it: the program goes on
 }
 
 TEST_F(TextsTest, TypeApplicationThatCannotStart) {
@@ -515,6 +601,41 @@ TEST_F(TextsTest, OptionsDialog) {
   auto* label = d.findChild<QLabel*>("-1", Qt::FindDirectChildrenOnly);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->buddy(), d.findChild<QWidget*>("1024", Qt::FindDirectChildrenOnly));
+  for (const ListText& expected : kOptionsLists) {
+    auto* list = d.findChild<QListWidget*>(expected.objectName, Qt::FindDirectChildrenOnly);
+    ASSERT_NE(list, nullptr) << expected.objectName;
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
+    EXPECT_EQ(entries, expected.entries) << expected.objectName;
+  }
+}
+
+TEST_F(TextsTest, FileDialogs) {
+  // "参照" asks for the editor program with a dialog of its own title.
+  COptionsDlg d(App());
+  QString title;
+  QTimer poll;  // stops with this test: a dialog that never opens ends nothing
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    poll.stop();
+    title = dialog->windowTitle();
+    dialog->reject();
+  });
+  poll.start(5);
+  d.Button(COptionsDlg::kBrowseId)->click();
+  EXPECT_EQ(title, "編集するプログラムの選択");
+  EXPECT_EQ(d.ProgramBox()->text(), "");
+
+  // Saving a window that has no file yet proposes the document's name.
+  std::vector<std::pair<bool, QString>> asked;
+  App().m_fileDialog = [&](bool save, const QString& suggestion) {
+    asked.emplace_back(save, suggestion);
+    return QString();  // cancelled
+  };
+  Frame().Execute(res::kIdFileSave);
+  App().m_fileDialog = [](bool, const QString&) { return QString(); };  // `asked` ends here
+  EXPECT_EQ(asked, (std::vector<std::pair<bool, QString>>{{true, "Pakopa"}}));
 }
 
 // The commands that open a dialog, with the dialog's caption.
