@@ -80,6 +80,21 @@ std::string Utf16LeToCp932(const unsigned char* bytes, std::size_t nbytes,
   return out;
 }
 
+std::size_t WholeCharactersLength(std::string_view cp932Bytes) {
+  const std::size_t n = cp932Bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (!IsLeadByte(static_cast<unsigned char>(cp932Bytes[i]))) {
+      ++i;
+    } else if (i + 1 < n) {
+      i += 2;
+    } else {
+      return i;
+    }
+  }
+  return n;
+}
+
 std::string ToUtf8(std::string_view cp932Bytes) {
   std::string out;
   out.reserve(cp932Bytes.size() * 3 / 2);

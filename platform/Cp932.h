@@ -71,6 +71,11 @@ int Utf16ProbeLength(const unsigned char* bytes, int room);
 std::string Utf16LeToCp932(const unsigned char* bytes, std::size_t nbytes,
                            std::size_t maxOut);
 
+// The length of `cp932Bytes` without a lead byte cut off at its very end (the
+// first half of a character whose second byte is missing), reading the bytes
+// from the start so that a trail byte is never taken for a lead byte.
+std::size_t WholeCharactersLength(std::string_view cp932Bytes);
+
 // Decodes code page 932 bytes to UTF-8 for display. A byte or pair without a
 // mapping, and a lead byte cut off at the end, become U+FFFD. When a pair has
 // no mapping and its second byte is below 0x80, only the lead byte is replaced

@@ -216,6 +216,27 @@ TEST(Cp932Tables, HiraganaAreConsecutiveAndRoundTrip) {
   }
 }
 
+// --- whole characters ----------------------------------------------------------
+
+TEST(WholeCharactersLength, LeavesOutOnlyALeadByteCutOffAtTheEnd) {
+  const struct {
+    std::string bytes;
+    std::size_t expected;
+  } cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"\x93\xfa", 2},               // 日
+      {"\x93", 0},                    // a lead byte alone
+      {"a\x93\xfa\x93", 3},           // 日 then a cut-off lead byte
+      {"\x81\x81", 2},               // a trail byte that is also a lead byte
+      {"\x81\x81\x81", 2},
+      {"\xb1\x93", 1},               // half-width kana, then a cut-off lead byte
+      {"\x93\x41", 2},               // a lead byte before ASCII is still a pair here
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cp932::WholeCharactersLength(c.bytes), c.expected) << testing::PrintToString(c.bytes);
+}
+
 // --- the length probe --------------------------------------------------------
 
 struct ProbeCase {

@@ -137,6 +137,17 @@ TEST_F(SokuroJViewTest, ControlCharactersKeepEveryItemOnOneLine) {
   EXPECT_EQ(Tree().topLevelItem(1)->text(0), "/d/line^Jbreak.txt");
 }
 
+TEST_F(SokuroJViewTest, AnExcerptCutInsideACharacterEndsBeforeIt) {
+  // "日本" then the lead byte of "語": the excerpt's limit fell between its bytes.
+  AddRecord("/d/a.txt", "S 0:\x93\xfa\x96\x7b\x8c");
+  // A trail byte that looks like a lead byte is still part of its character.
+  AddRecord("/d/b.txt", "S 0:\x93\xfa\x96\x7b");
+  doc.OnFileScanned();
+  ASSERT_EQ(Tree().topLevelItemCount(), 2);
+  EXPECT_EQ(Children(0), QStringList{"S 0:日本"});
+  EXPECT_EQ(Children(1), QStringList{"S 0:日本"});
+}
+
 TEST_F(SokuroJViewTest, JapanesePathsAndFileNamesReadAsText) {
   TempTree tree;
   const std::string path = tree.WriteFile("日本語フォルダ/メモ.txt", kSjis4);
