@@ -451,9 +451,9 @@ void CMainFrame::OnDeleteRegistryAndExit() {
   m_app.ExitInstance(0);
   CSettings& settings = m_app.Settings();
   settings.DeleteSection(CSettings::kCfView);
-settings.DeleteSection(CSettings::kCView);
+  settings.DeleteSection(CSettings::kCView);
   settings.DeleteSection(CSettings::kSettings);
-settings.DeleteRoot();
+  settings.DeleteRoot();
   settings.Sync();
   // No window is closed: their closing would write the settings again.
   m_app.m_exitProcess(0);

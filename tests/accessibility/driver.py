@@ -238,6 +238,51 @@ def focus_window_at(x, y):
     xdotool("windowfocus", "--sync", window)
 
 
+def extents(obj):
+    """The object's rectangle on the screen: left, top, right, bottom."""
+    e = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.x + e.width, e.y + e.height
+
+
+def visible_center(obj, within):
+    """The middle of the part of `obj` that shows inside `within` (a tree's row
+    may reach beyond the tree's right edge)."""
+    left, top, right, bottom = extents(obj)
+    w_left, w_top, w_right, w_bottom = extents(within)
+    left, top = max(left, w_left), max(top, w_top)
+    right, bottom = min(right, w_right), min(bottom, w_bottom)
+    if left >= right or top >= bottom:
+        raise Failure(f"{describe(obj)} does not show inside {describe(within)}")
+    return (left + right) // 2, (top + bottom) // 2
+
+
+def expand_file_items(tree, frame, deadline, process):
+    """Expands every collapsed item: a click on it, then the Right key. From the
+    bottom up, so that the items still to be clicked stay where they are."""
+    focused = False
+    while True:
+        refresh(frame)
+        collapsed = [c for c in tree_items(tree)
+                     if "expandable" in states_of(c) and "expanded" not in states_of(c)]
+        if not collapsed:
+            return
+        item = collapsed[-1]
+        name = item.name
+        if "showing" not in states_of(item):
+            raise Failure(f"the item {name!r} is not shown on the screen and cannot be clicked")
+        x, y = visible_center(item, tree)
+        if not focused:
+            focus_window_at(x, y)
+            focused = True
+        xdotool("mousemove", x, y, "click", "1")
+        xdotool("key", "Right")
+
+        def expanded():
+            refresh(frame)
+            return any(c.name == name and "expanded" in states_of(c) for c in tree_items(tree))
+        poll(f"the item {name!r} to expand", deadline, expanded, process=process)
+
+
 class PointerWiggle:
     """Moves the pointer within an object: each new position is input, and the
     program scans one entry per period of input."""

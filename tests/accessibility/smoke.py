@@ -38,10 +38,10 @@ import time
 import traceback
 
 import driver
-from driver import (Failure, Stop, center, children, describe, dump, find_application,
-                    find_menu_item, first, kill_with_parent, asan_options, log, message_pane,
-                    poll, PointerWiggle, press_without_waiting, refresh, role_is, states_of,
-                    stop_program, tree_items, walk, x_windows_named, xdotool, focus_window_at)
+from driver import (Failure, Stop, center, children, describe, dump, expand_file_items,
+                    find_application, find_menu_item, first, kill_with_parent, asan_options, log,
+                    message_pane, poll, PointerWiggle, press_without_waiting, refresh, role_is,
+                    states_of, stop_program, tree_items, walk, x_windows_named, xdotool)
 
 FRAME_NAME = "Sokuro"
 TREE_NAME = "検索結果"
@@ -160,33 +160,6 @@ def check_menus(frame, problems):
             if name not in names:
                 problems.append(f"menu {title!r} has no item {name!r} (items: {names!r})")
     return menus
-
-
-def expand_file_items(tree, frame, deadline, process):
-    """Expands every collapsed item: a click on it, then the Right key. From the
-    bottom up, so that the items still to be clicked stay where they are."""
-    focused = False
-    while True:
-        refresh(frame)
-        collapsed = [c for c in tree_items(tree)
-                     if "expandable" in states_of(c) and "expanded" not in states_of(c)]
-        if not collapsed:
-            return
-        item = collapsed[-1]
-        name = item.name
-        if "showing" not in states_of(item):
-            raise Failure(f"the item {name!r} is not shown on the screen and cannot be clicked")
-        x, y = center(item)
-        if not focused:
-            focus_window_at(x, y)
-            focused = True
-        xdotool("mousemove", x, y, "click", "1")
-        xdotool("key", "Right")
-
-        def expanded():
-            refresh(frame)
-            return any(c.name == name and "expanded" in states_of(c) for c in tree_items(tree))
-        poll(f"the item {name!r} to expand", deadline, expanded, process=process)
 
 
 def check_tree(tree, folder, problems):

@@ -33,9 +33,10 @@ import time
 import traceback
 
 import driver
-from driver import (Failure, Stop, asan_options, center, children, describe, dump, find_application, first,
-                    kill_with_parent, log, message_pane, poll, refresh, states_of, stop_program,
-                    tree_items, walk, x_windows_named, xdotool)
+from driver import (Failure, Stop, asan_options, center, children, describe, dump,
+                    expand_file_items, extents, find_application, first, kill_with_parent, log,
+                    message_pane, poll, refresh, states_of, stop_program, tree_items,
+                    visible_center, walk, x_windows_named, xdotool)
 
 FRAME_NAME = "Sokuro"
 RESULTS_TREE = "検索結果"
@@ -109,21 +110,6 @@ def recorded_calls(records, name):
         elif line or current:
             current.append(line)
     return calls
-
-
-def extents(obj):
-    e = obj.queryComponent().getExtents(driver.pyatspi.DESKTOP_COORDS)
-    return e.x, e.y, e.x + e.width, e.y + e.height
-
-
-def visible_center(obj, within):
-    left, top, right, bottom = extents(obj)
-    w_left, w_top, w_right, w_bottom = extents(within)
-    left, top = max(left, w_left), max(top, w_top)
-    right, bottom = min(right, w_right), min(bottom, w_bottom)
-    if left >= right or top >= bottom:
-        raise Failure(f"{describe(obj)} does not show inside {describe(within)}")
-    return (left + right) // 2, (top + bottom) // 2
 
 
 class Walk:
@@ -290,21 +276,6 @@ class Walk:
             raise Failure(f"files without findings, or filtered out, are listed: {unwanted!r}")
         self.screenshot("folder-scanned")
 
-    def expand_all_items(self, tree):
-        """Opens every closed file item with a click and the Right key, from the
-        bottom up, so that the items still to be clicked stay where they are."""
-        while True:
-            closed = [i for i in tree_items(tree)
-                      if "expandable" in states_of(i) and "expanded" not in states_of(i)]
-            if not closed:
-                return
-            item = closed[-1]
-            name = item.name
-            self.click(item, within=tree)
-            self.key("Right")
-            self.wait(f"the item {name!r} open", lambda: any(
-                i.name == name and "expanded" in states_of(i) for i in tree_items(tree)))
-
     def hit_viewers(self):
         return [w for w in children(self.app) if w.name == HIT_VIEWER]
 
@@ -318,7 +289,7 @@ class Walk:
 
     def step_hit_viewers(self):
         results = self.results_trees()[0]
-        self.expand_all_items(results)
+        expand_file_items(results, self.app, self.deadline, self.process)
         self.screenshot("findings-shown")
         path = os.path.join(self.sample, HIT_FILE)
         finding = next(i for i in tree_items(results)
@@ -488,27 +459,27 @@ class Walk:
         area = first(self.frame, lambda o: o.getRoleName() == "layered pane")
         return [o for o in children(area) if o.getRoleName() == "frame"] if area else []
 
+    def arranged(self, menu_item, what, holds):
+        """Chooses `menu_item` of the window menu and waits until `holds` is true
+        of the two child windows' rectangles (left, top, right, bottom), sorted."""
+        self.menu("ｳｨﾝﾄﾞｳ(W)", menu_item)
+
+        def check():
+            boxes = sorted(extents(f) for f in self.child_frames())
+            return len(boxes) == 2 and holds(*boxes)
+        self.wait(f"two child windows {what}", check)
+
     def step_cascade_and_tile(self):
-        self.menu("ｳｨﾝﾄﾞｳ(W)", "並べて表示(T)")
-
-        def tiled():
-            boxes = sorted(extents(f) for f in self.child_frames())
-            if len(boxes) != 2:
-                return False
-            (l1, t1, r1, b1), (l2, t2, r2, b2) = boxes
-            apart = r1 <= l2 or b1 <= t2 or r2 <= l1 or b2 <= t1
-            return apart and abs((r1 - l1) * (b1 - t1) - (r2 - l2) * (b2 - t2)) < (r1 - l1) * 4
-        self.wait("two child windows side by side", tiled)
+        def side_by_side(a, b):  # apart, and about the same size
+            apart = a[2] <= b[0] or a[3] <= b[1] or b[2] <= a[0] or b[3] <= a[1]
+            area = [(r - l) * (bottom - t) for l, t, r, bottom in (a, b)]
+            return apart and abs(area[0] - area[1]) < (a[2] - a[0]) * 4
+        self.arranged("並べて表示(T)", "side by side", side_by_side)
         self.screenshot("tiled")
-        self.menu("ｳｨﾝﾄﾞｳ(W)", "重ねて表示(C)")
 
-        def cascaded():
-            boxes = sorted(extents(f) for f in self.child_frames())
-            if len(boxes) != 2:
-                return False
-            (l1, t1, r1, b1), (l2, t2, r2, b2) = boxes
-            return l1 < l2 < r1 and t1 < t2 < b1
-        self.wait("two child windows cascaded", cascaded)
+        def cascaded(a, b):  # the second one lower and further right, over the first
+            return a[0] < b[0] < a[2] and a[1] < b[1] < a[3]
+        self.arranged("重ねて表示(C)", "cascaded", cascaded)
         self.screenshot("cascaded")
 
     def answer(self, caption, button):
