@@ -8,13 +8,15 @@ Runs inside a private X server and session bus (see CMakeLists.txt):
 It installs the build into a temporary prefix (cmake --install) and starts the
 installed program with a fresh home and settings folder, a prepared folder tree
 and fake programs on PATH that record their arguments: an editor
-(gnome-text-editor) and the desktop's opener (xdg-open). It then drives the
+(gnome-text-editor), the desktop's opener (xdg-open) and a web browser (the
+default application for web pages in the fresh home). It then drives the
 program only with the pointer and the keyboard (xdotool) and reads what it
 shows the way a screen reader does (AT-SPI): it chooses a folder, ticks the
 subfolder switch, waits for "end", opens hit viewers, moves one, finds text,
 opens the file and the folder, changes the extension filter in the options,
-expands and collapses all across two windows, cascades and tiles them, deletes
-the settings and exits, and starts again with the defaults. It checks the fake
+expands and collapses all across two windows, cascades and tiles them, opens a
+file with "アプリケーションから開く", shows the about box and the manual,
+deletes the settings and exits, and starts again with the defaults. It checks the fake
 programs' records and the settings file on the way, and saves a screenshot
 after every step into the --screens folder.
 
@@ -85,14 +87,23 @@ FAKE_PROGRAM = """#!/bin/sh
 """
 
 
-def write_fakes(bin_dir, records):
+def write_fakes(bin_dir, records, home):
+    """The editor, the desktop's opener and a web browser, the last one the
+    default application for web pages in `home`'s desktop settings."""
     os.makedirs(bin_dir)
     os.makedirs(records)
-    for name in ("gnome-text-editor", "xdg-open"):
+    for name in ("gnome-text-editor", "xdg-open", "walk-browser"):
         path = os.path.join(bin_dir, name)
         with open(path, "w") as f:
             f.write(FAKE_PROGRAM.format(log=os.path.join(records, name)))
         os.chmod(path, 0o755)
+    applications = os.path.join(home, ".local", "share", "applications")
+    os.makedirs(applications)
+    with open(os.path.join(applications, "walk-browser.desktop"), "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Browser\n"
+                f"Exec={os.path.join(bin_dir, 'walk-browser')} %u\nMimeType=text/html;\n")
+    with open(os.path.join(home, ".config", "mimeapps.list"), "w") as f:
+        f.write("[Default Applications]\ntext/html=walk-browser.desktop\n")
 
 
 def recorded_calls(records, name):
@@ -115,6 +126,7 @@ def recorded_calls(records, name):
 class Walk:
     def __init__(self, prefix, workdir, screens, timeout, asan_suppressions):
         self.asan_suppressions = asan_suppressions
+        self.prefix = prefix
         self.program = os.path.join(prefix, "bin", "sokuro")
         self.workdir = workdir
         self.screens = screens
@@ -131,7 +143,7 @@ class Walk:
         self.shot = 0
         os.makedirs(os.path.join(self.home, ".config"))
         write_files(self.sample, SAMPLE_FILES)
-        write_fakes(self.bin, self.records)
+        write_fakes(self.bin, self.records, self.home)
 
     # ------------------------------------------------------------ the program
 
@@ -482,6 +494,36 @@ class Walk:
         self.arranged("重ねて表示(C)", "cascaded", cascaded)
         self.screenshot("cascaded")
 
+    def step_help(self):
+        self.menu("ﾍﾙﾌﾟ(H)", "ﾊﾞｰｼﾞｮﾝ情報 (A)...")
+        about = self.wait("the about box", lambda: self.dialog("Pakopa"))
+        if first(about, lambda o: o.getRoleName() == "label" and o.name == "Sokuro V 0.21") is None:
+            raise Failure(f"the about box does not name the program: {dump(about)!r}")
+        self.screenshot("about")
+        self.press(about, "OK")
+        self.wait("the about box closed", lambda: self.dialog("Pakopa") is None)
+
+        # The manual, from the installed data folder, in the default browser.
+        self.menu("ﾍﾙﾌﾟ(H)", "取扱説明")
+        manual = os.path.join(self.prefix, "share", "sokuro", "Sokuro.htm")
+        self.wait("the browser started on the manual",
+                  lambda: recorded_calls(self.records, "walk-browser") == [[manual]])
+        if not os.path.isfile(manual):
+            raise Failure(f"the manual was not installed at {manual}")
+
+    def step_open_with_application(self):
+        """"アプリケーションから開く" on a finding of the active window."""
+        results = self.results_trees()[-1]
+        path = os.path.join(self.sample, "下位", "e.log")
+        file_item = next(i for i in tree_items(results) if i.name == path)
+        self.click(file_item, within=results)
+        self.wait("the file item selected", lambda: "selected" in states_of(file_item))
+        before = recorded_calls(self.records, "gnome-text-editor")
+        self.menu("ﾌｧｲﾙ(F)", "アプリケーションから開く")
+        self.wait("the editor started on the selected file",
+                  lambda: recorded_calls(self.records, "gnome-text-editor") == before + [[path]])
+        self.screenshot("opened-with-application")
+
     def answer(self, caption, button):
         box = self.wait(f"the message box {caption!r}", lambda: self.dialog(caption))
         self.screenshot("question-" + caption)
@@ -533,6 +575,8 @@ class Walk:
         self.second_window()
         self.step_expand_collapse_all()
         self.step_cascade_and_tile()
+        self.step_open_with_application()
+        self.step_help()
         self.step_delete_and_exit()
         self.step_start_again()
 
