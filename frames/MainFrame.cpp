@@ -400,7 +400,8 @@ void CMainFrame::CascadeWindows() {
   const int count = static_cast<int>(windows.size());
   const int width = std::max(area.width() - (count - 1) * step, area.width() * 2 / 3);
   const int height = std::max(area.height() - (count - 1) * step, area.height() * 2 / 3);
-  const int places = std::max(1, std::min((area.width() - width) / step, (area.height() - height) / step) + 1);
+  const int places =
+      std::max(1, std::min((area.width() - width) / step, (area.height() - height) / step) + 1);
   for (int i = 0; i < count; ++i) {
     QMdiSubWindow* w = windows[i];
     w->showNormal();
