@@ -260,15 +260,14 @@ class Walk:
         self.wait("the folder view", self.folder_views)
         self.screenshot("started")
 
-    def step_choose_folder(self):
-        view = self.folder_views()[0]
+    def choose_sample(self, view):
+        """In the folder view `view`: ticks the subfolder switch, opens the home
+        folder (selected at the start; a click on it gives the tree the
+        keyboard) with Right and clicks "サンプル"."""
         box = first(view, lambda o: o.getRoleName() == "check box" and o.name == SUBFOLDERS_BOX)
-        self.focus_main_window()
         self.click(box)
         self.wait(f"{SUBFOLDERS_BOX!r} ticked", lambda: "checked" in states_of(box))
         tree = first(view, lambda o: o.getRoleName() == "tree" and o.name == FOLDER_TREE)
-        # The home folder is selected at the start: a click on it gives the tree
-        # the keyboard, which opens it.
         home_item = self.wait("the home folder selected in the folder tree", lambda: next(
             (i for i in tree_items(tree) if "selected" in states_of(i)), None))
         if home_item.name not in ("home", self.home):
@@ -279,6 +278,10 @@ class Walk:
             (i for i in tree_items(tree) if i.name == SAMPLE and "showing" in states_of(i)), None))
         self.click(sample, within=tree)
         self.wait(f"{SAMPLE!r} selected", lambda: "selected" in states_of(sample))
+
+    def step_choose_folder(self):
+        self.focus_main_window()
+        self.choose_sample(self.folder_views()[0])
         results = self.results_trees()[0]
         wanted = [os.path.join(self.sample, n) for n, (_, p) in SAMPLE_FILES.items() if p]
         self.wait_scan_done(results, wanted)
@@ -431,18 +434,7 @@ class Walk:
         self.focus_main_window()
         self.key("ctrl+n")
         self.wait("a second window", lambda: len(self.folder_views()) == 2)
-        view = self.folder_views()[-1]
-        tree = first(view, lambda o: o.getRoleName() == "tree" and o.name == FOLDER_TREE)
-        box = first(view, lambda o: o.getRoleName() == "check box" and o.name == SUBFOLDERS_BOX)
-        self.click(box)
-        self.wait(f"{SUBFOLDERS_BOX!r} ticked in the second window", lambda: "checked" in states_of(box))
-        home_item = self.wait("the home folder selected in the second window", lambda: next(
-            (i for i in tree_items(tree) if "selected" in states_of(i)), None))
-        self.click(home_item, within=tree)
-        self.key("Right")
-        sample = self.wait(f"{SAMPLE!r} in the second window", lambda: next(
-            (i for i in tree_items(tree) if i.name == SAMPLE and "showing" in states_of(i)), None))
-        self.click(sample, within=tree)
+        self.choose_sample(self.folder_views()[-1])
         # The .dat file stays out: the filter is the program's, not a window's.
         wanted = [os.path.join(self.sample, n) for n, (_, p) in SAMPLE_FILES.items()
                   if p and not n.endswith(".dat")]
