@@ -12,9 +12,10 @@ import signal
 import subprocess
 import time
 
-# Set by load_pyatspi(), after the prerequisites are checked, so that a missing
+# Set by missing_prerequisite(), after the prerequisites are checked, so that a missing
 # package gives a clear message.
 pyatspi = None
+ObjectGone = None  # GLib.Error, imported with pyatspi
 
 APP_NAME = "sokuro"
 MESSAGE_PANE_DESCRIPTION = "メッセージ"
@@ -32,12 +33,16 @@ def missing_prerequisite():
     # Both sides use the private accessibility bus of this session, never one
     # named by the caller's desktop session.
     os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-    global pyatspi
+    global pyatspi, ObjectGone
     try:
         import pyatspi as module
+        from gi.repository import GLib
     except ImportError as e:
         return f"pyatspi is missing ({e}): Debian package python3-pyatspi, run with /usr/bin/python3"
     pyatspi = module
+    # What the library raises when an object went away while it was read
+    # (its class is named "Error" although it prints as GLib.GError).
+    ObjectGone = GLib.Error
     return None
 
 
@@ -168,9 +173,7 @@ def poll(what, deadline, probe, interval=0.1, between=None, process=None):
                           f"for {what}")
         try:
             value = probe()
-        except Exception as error:  # noqa: BLE001 - GLib.GError, imported late with pyatspi
-            if type(error).__name__ != "GError":
-                raise
+        except ObjectGone:
             # An object went away while it was read (a window closing): the
             # state is changing, so look again.
             value = None
