@@ -26,7 +26,7 @@ void CJsonlFindingWriter::Write(const CResultRecord& record) {
   line["offset"] = record.m_nOffset;
   line["kind"] = record.m_nKind;
   line["encoding"] = EncodingName(record.m_nKind);
-  line["label"] = cp932::ToUtf8(record.m_strLabel);
+  line["label"] = cp932::LabelToUtf8(record.m_strLabel);
   if (!validPath) line["file_bytes"] = Base64Encode(record.m_strFile);
   // Every string is valid UTF-8 by now; replacing instead of throwing keeps a
   // stray byte from ending the scan all the same.

@@ -10,5 +10,5 @@ void CTextFindingWriter::Write(const CResultRecord& record) {
     m_strLastFile = record.m_strFile;
     m_bAnyFile = true;
   }
-  m_output.Write("  " + utf8::Visible(cp932::ToUtf8(record.m_strLabel)) + "\n");
+  m_output.Write("  " + utf8::Visible(cp932::LabelToUtf8(record.m_strLabel)) + "\n");
 }

@@ -95,6 +95,10 @@ std::size_t WholeCharactersLength(std::string_view cp932Bytes) {
   return n;
 }
 
+std::string LabelToUtf8(std::string_view label) {
+  return ToUtf8(label.substr(0, WholeCharactersLength(label)));
+}
+
 std::string ToUtf8(std::string_view cp932Bytes) {
   std::string out;
   out.reserve(cp932Bytes.size() * 3 / 2);

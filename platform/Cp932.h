@@ -76,6 +76,11 @@ std::string Utf16LeToCp932(const unsigned char* bytes, std::size_t nbytes,
 // from the start so that a trail byte is never taken for a lead byte.
 std::size_t WholeCharactersLength(std::string_view cp932Bytes);
 
+// Decodes a finding's label to UTF-8 like ToUtf8. The label's excerpt stops
+// after a fixed number of bytes, which may cut its last character in two; that
+// half is left out rather than shown as U+FFFD.
+std::string LabelToUtf8(std::string_view label);
+
 // Decodes code page 932 bytes to UTF-8 for display. A byte or pair without a
 // mapping, and a lead byte cut off at the end, become U+FFFD. When a pair has
 // no mapping and its second byte is below 0x80, only the lead byte is replaced

@@ -39,10 +39,7 @@ QString PathText(const std::string& path) {
 // A label is code page 932 text; control characters (CR, LF, TAB, ESC, ...)
 // are shown as symbols, so that every item stays one line.
 QString LabelText(const std::string& label) {
-  // The excerpt stops after a fixed number of bytes, which may cut its last
-  // character in two; that half is left out rather than shown as U+FFFD.
-  const std::string_view whole(label.data(), cp932::WholeCharactersLength(label));
-  return QString::fromStdString(utf8::Visible(cp932::ToUtf8(whole)));
+  return QString::fromStdString(utf8::Visible(cp932::LabelToUtf8(label)));
 }
 
 }  // namespace

@@ -61,6 +61,29 @@ TEST_F(GoldenOutput, RelativeFolderGivesAbsolutePaths) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST_F(GoldenOutput, AnExcerptCutInsideACharacterEndsBeforeIt) {
+  // "本" five times and a line feed make 11 bytes, so the 100-byte excerpt ends
+  // after the lead byte of the 45th "本" that follows.
+  TempTree cut;
+  std::string text = "abc";
+  for (int i = 0; i < 5; ++i) text += "\x96\x7b";
+  text += "\n";
+  for (int i = 0; i < 80; ++i) text += "\x96\x7b";
+  cut.WriteFile("cut.txt", text);
+  std::string excerpt;
+  for (int i = 0; i < 44; ++i) excerpt += "本";
+
+  ScanRun jsonl = RunScan({"--format", "jsonl", cut.Root()});
+  EXPECT_EQ(jsonl.exitCode, 0);
+  EXPECT_EQ(jsonl.out, WithRoot(R"({"file":"{root}/cut.txt","offset":3,"kind":0,)"
+                                R"("encoding":"Shift_JIS","label":"S 3:本本本本本\n)" +
+                                    excerpt + "\"}\n",
+                                cut));
+  ScanRun plain = RunScan({cut.Root()});
+  EXPECT_EQ(plain.exitCode, 0);
+  EXPECT_EQ(plain.out, WithRoot("{root}/cut.txt\n  S 3:本本本本本^J" + excerpt + "\n", cut));
+}
+
 TEST_F(GoldenOutput, FolderWithoutFindingsSucceedsSilently) {
   TempTree empty;
   empty.WriteFile("readme.txt", "ASCII only\n");
