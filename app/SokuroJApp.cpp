@@ -32,7 +32,8 @@ CSokuroJApp* CSokuroJApp::s_pApp = nullptr;
 CSokuroJApp::CSokuroJApp() : CSokuroJApp(std::make_unique<CSettings>()) {}
 
 CSokuroJApp::CSokuroJApp(std::unique_ptr<CSettings> settings)
-    : m_pSettings(std::move(settings)), m_idle([this](int count) { return OnIdle(count); }) {
+    : m_pSettings(std::move(settings)),
+      m_idle([this](int count) { return OnIdle(count); }, [this] { return ScanWorkPending(); }) {
   s_pApp = this;
   m_exitProcess = [](int code) { std::_Exit(code); };
 }
@@ -118,8 +119,22 @@ bool CSokuroJApp::OnIdle(int count) {
   // and it wants no more time once they are done.
   const bool frameworkMore = count < 1;
   if (count == 0 && m_pMainFrame) m_pMainFrame->OnIdleUpdate();
-  if (count == 10) PumpScans();
+  if (count == 10) {
+    // A slice of the scans: pump calls, each advancing every scanning window
+    // by one entry, until the queues are empty or the slice's time is spent.
+    // Events wait no longer than that (plus one file or folder) for their turn.
+    PumpScansFor(kScanSlice);
+    // The message pane follows the pump at once, so that "end" appears as
+    // soon as the last scan is done rather than at the next period.
+    if (m_pMainFrame) m_pMainFrame->OnPumpUpdate();
+  }
   return count != 20 ? true : frameworkMore;
+}
+
+bool CSokuroJApp::ScanWorkPending() const {
+  // Entries queued, or a pump call that handled one: the call after it tells
+  // the message pane that every scan is done.
+  return HasQueuedEntries() || !m_strCurrentFile.empty();
 }
 
 bool CSokuroJApp::OnCmdMsg(int id, CCmdUI* ui) {

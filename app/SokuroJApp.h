@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,9 +38,21 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
   bool InitInstance(const QStringList& arguments);
   // Writes the recent-file list; returns the exit code.
   int ExitInstance(int exitCode);
+  // Longest time one idle period gives the scans before the event loop has its
+  // turn again (the entry being handled when it runs out is finished).
+  static constexpr std::chrono::milliseconds kScanSlice{4};
+
   // One idle call: the framework's processing (the main frame's updates at
-  // count 0), the pump at count 10; more is asked for at every count but 20.
+  // count 0), a slice of the scans at count 10; more is asked for at every
+  // count but 20. While a scan has work, the idle driver starts the next
+  // period as soon as one ends (ScanWorkPending), so an untouched window
+  // scans at the machine's pace instead of a step per timer tick.
   virtual bool OnIdle(int count);
+  // Whether the scans want another idle period: entries are queued, or the
+  // last pump call handled one and the end is still to be shown.
+  bool ScanWorkPending() const;
+  // A new scan wakes the idle processing, whatever started it.
+  void OnScanStarted() override { m_idle.Wake(); }
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
   void OnAppAbout();

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QSplitter>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
 #include <algorithm>
@@ -393,7 +394,7 @@ int main(int argc, char** argv) {
   // 4. The figures.
   if (existingTree && !doc.m_bSubfolders) return Fail("the subfolders were not scanned");
   std::printf("\nentries listed by the selection: %ld; findings: %zu (results tree: %d file rows)\n", queued,
-              doc.m_scanResults.size(), resultsView->Tree()->topLevelItemCount());
+              doc.m_scanResults.size(), resultsView->Tree()->model()->rowCount());
   std::printf("selection (listing included): %.1f ms, then its events %.1f ms\n", selection.wall,
               afterSelection.wall - selection.wall);
   std::printf("scan: %ld steps, %.2f s wall, of which %.2f s of user actions\n", step, scanMs / 1000.0,

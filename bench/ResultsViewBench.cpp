@@ -28,7 +28,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QString>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWindow>
 #include <cerrno>
 #include <chrono>
@@ -261,7 +261,8 @@ int main(int argc, char** argv) {
 
   const LabelMaker labels;
   Random rng(20000);
-  QTreeWidget* tree = view.Tree();
+  QTreeView* tree = view.Tree();
+  const QAbstractItemModel* model = tree->model();
 
   long findings = 0, files = 0, nextReport = options.block;
   Clock::duration hint{}, events{}, scroll{};        // this block
@@ -311,8 +312,8 @@ int main(int argc, char** argv) {
   // File items of the last passes may still wait for their batch.
   view.FlushPendingItems();
   // What the tree holds, so that a view that dropped or doubled items is noticed.
-  long shownFiles = tree->topLevelItemCount(), shownFindings = 0;
-  for (int k = 0; k < tree->topLevelItemCount(); ++k) shownFindings += tree->topLevelItem(k)->childCount();
+  long shownFiles = model->rowCount(), shownFindings = 0;
+  for (int k = 0; k < model->rowCount(); ++k) shownFindings += model->rowCount(model->index(k, 0));
 
   std::printf("\ntotal: %.1f ms for %ld findings in %ld files (%.2f us per finding)\n", Ms(total),
               findings, files, Ms(total) * 1000.0 / static_cast<double>(findings));

@@ -8,7 +8,10 @@
 #include "engine/View.h"
 
 CDocument::~CDocument() {
-  for (CView* v : m_views) v->m_pDocument = nullptr;
+  for (CView* v : m_views) {
+    v->m_pDocument = nullptr;
+    v->OnDetach();
+  }
 }
 
 void CDocument::AddView(CView* view) {
@@ -23,6 +26,7 @@ void CDocument::RemoveView(CView* view) {
   if (it == m_views.end()) return;
   m_views.erase(it);
   view->m_pDocument = nullptr;
+  view->OnDetach();
 }
 
 void CDocument::UpdateAllViews(CView* sender, int hint) {

@@ -60,6 +60,20 @@ void CScanEngine::PumpScans() {
   m_bPumpBusy = 0;
 }
 
+void CScanEngine::PumpScansFor(std::chrono::steady_clock::duration budget) {
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  do {
+    PumpScans();
+  } while (!m_bPumpBusy && HasQueuedEntries() && std::chrono::steady_clock::now() < deadline);
+}
+
+bool CScanEngine::HasQueuedEntries() const {
+  return std::any_of(m_documents.begin(), m_documents.end(), [](CDocument* document) {
+    auto* doc = dynamic_cast<CSokuroJDoc*>(document);
+    return doc && !doc->m_scanQueue.empty();
+  });
+}
+
 ListResult CScanEngine::ListFolder(const std::string& folder, CScanQueue& queue) {
   CDirReader dir;
   if (!dir.Open(folder)) return ListResult::kUnreadable;

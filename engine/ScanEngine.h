@@ -6,6 +6,7 @@
 // scanner uses it directly.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -45,6 +46,15 @@ class CScanEngine {
 
   // Advances every open scan document by one queue entry, in creation order.
   virtual void PumpScans();
+  // PumpScans once, then again while a document has entries queued and
+  // `budget` has not run out: a slice of a scan whose length is bounded by the
+  // budget plus one step. The documents still take turns entry by entry.
+  void PumpScansFor(std::chrono::steady_clock::duration budget);
+  // Whether some open scan document has entries queued.
+  bool HasQueuedEntries() const;
+  // A document has just begun a new scan (its queue was filled): whatever
+  // drives the pump makes sure it runs.
+  virtual void OnScanStarted() {}
 
   // Appends an entry for each entry of `folder` (ending with '/') to `queue`,
   // in the file system's order, skipping names that begin with '.'.

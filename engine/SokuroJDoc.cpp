@@ -19,6 +19,7 @@ ListResult CSokuroJDoc::StartScan(const std::string& folder, CView* sender) {
   SetTitle(folder);
   // Views hold positions in the result list; they drop them on this hint.
   UpdateAllViews(sender, kHintScanStarted);
+  m_engine.OnScanStarted();
   return result;
 }
 

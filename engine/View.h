@@ -12,6 +12,9 @@ class CView {
 
   // `sender` is the view that caused the change, or null; `hint` says what changed.
   virtual void OnUpdate(CView* sender, int hint) = 0;
+  // The view no longer shows its document (closed, or the view was moved):
+  // whatever it keeps of the document's contents must go.
+  virtual void OnDetach() {}
 
   CDocument* GetDocument() const { return m_pDocument; }
 

@@ -228,7 +228,8 @@ void CMainFrame::CreateStatusBar() {
   for (int i = 1; i <= 3; ++i) m_panes[i]->clear();
 
   // Each tick is input for the idle processing: a new period starts once a
-  // second, so scans advance and the clock moves while nobody touches anything.
+  // second, so the clock moves while nobody touches anything. (Scans do not
+  // wait for it: the idle driver goes on by itself while they have work.)
   m_pStatusTimer = new QTimer(bar);
   m_pStatusTimer->setObjectName(QString::number(res::kIdStatusTimer));
   m_pStatusTimer->setInterval(res::kStatusTimerMs);
@@ -274,7 +275,17 @@ void CMainFrame::UpdateStatusPanes() {
   };
   setSized(m_panes[m_nDatePane], FormatNow("%Y/%m/%d"));
   setSized(m_panes[m_nTimePane], FormatNow("%H:%M:%S"));
+  UpdateMessagePane();
+  UpdateLockPanes();
+}
 
+void CMainFrame::OnPumpUpdate() {
+  if (statusBar()->isVisible()) UpdateMessagePane();
+}
+
+void CMainFrame::UpdateMessagePane() {
+  // The path the pump handled last while scans run; "end" once after the last
+  // one is done; otherwise whatever pane 0 shows (prompts, the idle text).
   const std::string& current = m_app.m_strCurrentFile;
   if (!current.empty()) {
     m_panes[0]->setText(QFile::decodeName(QByteArray::fromStdString(current)));
@@ -283,7 +294,6 @@ void CMainFrame::UpdateStatusPanes() {
     m_panes[0]->setText("end");
     m_bShowingFile = 0;
   }
-  UpdateLockPanes();
 }
 
 void CMainFrame::UpdateLockPanes() {

@@ -46,6 +46,9 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
 
   // The idle-time updates: status bar panes and tool bar button states.
   void OnIdleUpdate();
+  // After a slice of the scans: the message pane's path or "end", unless the
+  // status bar is hidden.
+  void OnPumpUpdate();
 
   void OnDeleteRegistryAndExit();
   // "取扱説明" (32777): the manual "Sokuro.htm", beside the program or in the
@@ -77,6 +80,7 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
   void ShowMenuFor(bool childActive);
   void UpdateActionStates(const QList<QAction*>& actions);
   void UpdateStatusPanes();
+  void UpdateMessagePane();
   void UpdateLockPanes();
   void WidenMessagePane(bool wide);
   void CascadeWindows();

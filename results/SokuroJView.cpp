@@ -1,129 +1,83 @@
 #include "results/SokuroJView.h"
 
 #include <QContextMenuEvent>
-#include <QFile>
-#include <QIcon>
+#include <QItemSelectionModel>
 #include <QResizeEvent>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include "engine/SokuroJDoc.h"
-#include "platform/Cp932.h"
-#include "platform/Utf8.h"
 #include "res/Resource.h"
 #include "res/PopupMenu.h"
 #include "res/Resources.h"
 #include "results/HitViewDlg.h"
-#include "results/ResultsTreeWidget.h"
-
-namespace {
-
-constexpr int kRecordRole = Qt::UserRole;
-
-// An icon showing `normal`, and `selected` while its item is selected.
-QIcon ItemIcon(const QString& normal, const QString& selected) {
-  QIcon icon;
-  const QPixmap normalPixmap = QIcon(normal).pixmap(16, 16);
-  icon.addPixmap(normalPixmap, QIcon::Normal);
-  icon.addPixmap(normalPixmap, QIcon::Active);
-  icon.addPixmap(QIcon(selected).pixmap(16, 16), QIcon::Selected);
-  return icon;
-}
-
-// A path as the user's file names are written, on one line.
-QString PathText(const std::string& path) {
-  const QString name = QFile::decodeName(QByteArray::fromStdString(path));
-  return QString::fromStdString(utf8::Visible(name.toStdString()));
-}
-
-// A label is code page 932 text; control characters (CR, LF, TAB, ESC, ...)
-// are shown as symbols, so that every item stays one line.
-QString LabelText(const std::string& label) {
-  return QString::fromStdString(utf8::Visible(cp932::LabelToUtf8(label)));
-}
-
-}  // namespace
+#include "results/ResultsModel.h"
+#include "results/ResultsTreeView.h"
 
 CSokuroJView::CSokuroJView(QWidget* parent) : QWidget(parent) {
-  // The item pictures, made once and shared by every item: the document icon
-  // for files (also when selected), a question mark for findings and an
-  // information mark for the selected finding.
-  m_fileIcon = ItemIcon(":/res/icons/doc.svg", ":/res/icons/doc.svg");
-  m_findingIcon = ItemIcon(":/res/icons/finding.svg", ":/res/icons/finding-selected.svg");
   setAccessibleName(QStringLiteral("検索結果"));
-  auto* tree = new CResultsTreeWidget(this);
-  m_tree = tree;
+  m_model = new CResultsModel(this);
+  m_tree = new CResultsTreeView(this);
   m_tree->setObjectName(QString::number(kTreeId));
   m_tree->setAccessibleName(QStringLiteral("検索結果"));
   m_tree->setHeaderHidden(true);
-  m_tree->setColumnCount(1);
   m_tree->setRootIsDecorated(true);
   m_tree->setIconSize(QSize(16, 16));
   m_tree->setUniformRowHeights(true);  // keeps long trees cheap to lay out
   m_tree->setTextElideMode(Qt::ElideNone);
+  m_tree->setModel(m_model);
   setFocusProxy(m_tree);
   // A double click opens the file; the tree also opens or closes the item.
-  connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { OnOpenResult(); });
-  connect(tree, &CResultsTreeWidget::labelEditRequested, this, [this] { OnShowSelection(); });
+  connect(m_tree, &QTreeView::doubleClicked, this, [this] { OnOpenResult(); });
+  connect(m_tree, &CResultsTreeView::labelEditRequested, this, [this] { OnShowSelection(); });
   m_flushTimer = new QTimer(this);
   m_flushTimer->setSingleShot(true);
   connect(m_flushTimer, &QTimer::timeout, this, &CSokuroJView::FlushPendingItems);
 }
 
 CSokuroJView::~CSokuroJView() {
-  qDeleteAll(m_pending);
   for (const QPointer<QWidget>& viewer : m_hitViewers) delete viewer.data();
 }
 
 CSokuroJDoc* CSokuroJView::Doc() const { return dynamic_cast<CSokuroJDoc*>(GetDocument()); }
 
-const CResultRecord* CSokuroJView::RecordOf(const QTreeWidgetItem* item) {
-  return item ? reinterpret_cast<const CResultRecord*>(item->data(0, kRecordRole).value<quintptr>())
-              : nullptr;
+QTreeView* CSokuroJView::Tree() const { return m_tree; }
+
+const CResultRecord* CSokuroJView::RecordOf(const QModelIndex& index) {
+  return CResultsModel::RecordOf(index);
 }
 
 void CSokuroJView::OnUpdate(CView*, int hint) {
   if (hint == CSokuroJDoc::kHintScanStarted) {
     m_flushTimer->stop();
-    qDeleteAll(m_pending);
-    m_pending.clear();
-    m_tree->clear();
-    m_hFileItem = nullptr;
+    m_model->Clear();
     m_strCurFile.clear();
   } else if (hint == CSokuroJDoc::kHintFileScanned) {
     if (m_strCurFile.empty()) BeginResults();
     else AppendResults();
-    if (m_pending.isEmpty()) return;
-    if (m_tree->topLevelItemCount() < kImmediateRows) FlushPendingItems();
-    else if (!m_flushTimer->isActive()) m_flushTimer->start(FlushInterval(m_tree->topLevelItemCount()));
+    if (!m_model->HasPending()) return;
+    if (m_model->ShownFileCount() < kImmediateRows) FlushPendingItems();
+    else if (!m_flushTimer->isActive()) m_flushTimer->start(FlushInterval(m_model->ShownFileCount()));
   }
+}
+
+void CSokuroJView::OnDetach() {
+  m_flushTimer->stop();
+  m_model->Clear();
+  m_strCurFile.clear();
 }
 
 void CSokuroJView::FlushPendingItems() {
   m_flushTimer->stop();
-  if (m_pending.isEmpty()) return;
-  m_tree->addTopLevelItems(m_pending);
-  m_pending.clear();
+  m_model->Flush();
 }
 
 void CSokuroJView::InsertFileItem(CResultList::iterator pos) {
   m_strCurFile = pos->m_strFile;
-  auto* item = new QTreeWidgetItem;
-  m_pending.append(item);
-  item->setText(0, PathText(m_strCurFile));
-  item->setIcon(0, m_fileIcon);
-  item->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(&*pos)));
-  m_hFileItem = item;
+  m_model->AppendFile(*pos);
 }
 
 void CSokuroJView::InsertFindingItem(CResultList::iterator pos) {
-  auto* item = new QTreeWidgetItem(m_hFileItem);
-  item->setText(0, LabelText(pos->m_strLabel));
-  item->setIcon(0, m_findingIcon);
-  item->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(&*pos)));
-  // Assistive technology sees the tree's items as a flat list: each finding
-  // names its file.
-  item->setData(0, Qt::AccessibleDescriptionRole, PathText(pos->m_strFile));
+  m_model->AppendFinding(*pos);
   m_posShown = pos;
 }
 
@@ -184,7 +138,7 @@ CScanEngine* CSokuroJView::Engine() const {
 }
 
 const CResultRecord* CSokuroJView::SelectedRecord() const {
-  const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+  const QModelIndexList selected = m_tree->selectionModel()->selectedIndexes();
   return selected.isEmpty() ? nullptr : RecordOf(selected.first());
 }
 
@@ -215,20 +169,19 @@ void CSokuroJView::OnShowSelection() {
   viewer->CreateViewer();
 }
 
-int CSokuroJView::TreeItemCount() const {
-  return m_tree->topLevelItemCount() + static_cast<int>(m_pending.size());
-}
+int CSokuroJView::TreeItemCount() const { return m_model->FileCount(); }
 
 void CSokuroJView::SetAllExpanded(bool expanded) {
   FlushPendingItems();
-  QTreeWidgetItem* item = m_tree->itemAt(0, 0);
-  if (!item) item = m_tree->topLevelItem(0);
-  if (!item) return;
-  for (int steps = 0; item->parent() && steps < kPassLimit; ++steps) item = item->parent();
-  int index = m_tree->indexOfTopLevelItem(item);
-  for (int steps = 0; index > 0 && steps < kPassLimit; ++steps) --index;
-  for (int done = 0; index < m_tree->topLevelItemCount() && done < kPassLimit; ++index, ++done)
-    m_tree->topLevelItem(index)->setExpanded(expanded);
+  // From the file item at the top of the pane, back to the first one, then
+  // forward, at most kPassLimit file items each way.
+  QModelIndex item = m_tree->indexAt(QPoint(0, 0));
+  if (!item.isValid()) item = m_model->index(0, 0);
+  if (!item.isValid()) return;
+  for (int steps = 0; item.parent().isValid() && steps < kPassLimit; ++steps) item = item.parent();
+  int row = item.row();
+  for (int steps = 0; row > 0 && steps < kPassLimit; ++steps) --row;
+  m_tree->SetFileRowsExpanded(row, std::min(kPassLimit, m_model->ShownFileCount() - row), expanded);
 }
 
 void CSokuroJView::ExpandAll() { SetAllExpanded(true); }

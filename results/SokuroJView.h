@@ -3,9 +3,9 @@
 // per file, labelled with its path, and under it one item per finding,
 // labelled with the finding's tag and excerpt. It grows after every examined
 // file (hint 20) from where it stopped the last time, and empties when a new
-// inspection begins (hint 11).
+// inspection begins (hint 11). The tree's rows are a model over the
+// document's result list (CResultsModel), announced to the tree in batches.
 
-#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
@@ -18,9 +18,11 @@
 #include "engine/ResultsTree.h"
 #include "engine/View.h"
 
+class QModelIndex;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class CResultsModel;
+class CResultsTreeView;
 class CScanEngine;
 class CSokuroJDoc;
 
@@ -32,14 +34,16 @@ class CSokuroJView : public QWidget, public CView, public CCmdTarget, public CRe
   static constexpr int kMinTreeWidth = 50;
   static constexpr int kImmediateRows = 200;  // top-level rows laid out at once per pass
   static constexpr int kFlushMs = 100;
-  // A layout of the tree costs about 0.5 µs per top-level row; waiting one ms
+  // A layout of the tree costs about 0.1 µs per top-level row; waiting one ms
   // per kRowsPerFlushMs rows between batches keeps it near a tenth of the time.
-  static constexpr int kRowsPerFlushMs = 200;
+  static constexpr int kRowsPerFlushMs = 1000;
 
   explicit CSokuroJView(QWidget* parent = nullptr);
   ~CSokuroJView() override;
 
   void OnUpdate(CView* sender, int hint) override;
+  // The document is closing: its records go, and the rows pointing at them.
+  void OnDetach() override;
   // Milliseconds between batches of new rows for a tree of `rows` top-level rows.
   static int FlushInterval(int rows) { return std::max(kFlushMs, rows / kRowsPerFlushMs); }
   // "結果を開く" (32774) and "選択を表示" (32776), enabled while an item is
@@ -67,13 +71,14 @@ class CSokuroJView : public QWidget, public CView, public CCmdTarget, public CRe
   std::function<void(const std::string& path)> m_openInEditor;
   std::function<bool(int id, bool query)> m_commandRoute;
 
-  QTreeWidget* Tree() const { return m_tree; }
+  QTreeView* Tree() const;
+  CResultsModel* Model() const { return m_model; }
   // The engine of the document shown (its code conversions), or null.
   CScanEngine* Engine() const;
-  // Puts file items made by the last passes into the tree now (see m_pending).
+  // Puts the rows made by the last passes into the tree now.
   void FlushPendingItems();
   // The finding or file record an item stands for.
-  static const CResultRecord* RecordOf(const QTreeWidgetItem* item);
+  static const CResultRecord* RecordOf(const QModelIndex& index);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -88,18 +93,15 @@ class CSokuroJView : public QWidget, public CView, public CCmdTarget, public CRe
   void SetAllExpanded(bool expanded);
   const CResultRecord* SelectedRecord() const;
 
-  QTreeWidget* m_tree = nullptr;
-  QIcon m_fileIcon;
-  QIcon m_findingIcon;
+  CResultsTreeView* m_tree = nullptr;
+  CResultsModel* m_model = nullptr;
   CResultList::iterator m_posCursor{};
   CResultList::iterator m_posShown{};
   std::string m_strCurFile;  // path of the last file item; empty: no findings shown
-  QTreeWidgetItem* m_hFileItem = nullptr;
-  // New file items, with their findings, not yet in the tree. Each top-level
-  // insertion makes the tree lay out all its rows again, so in a long tree
-  // the items of several passes go in together, at most every kFlushMs, or
+  // Rows not yet announced to the tree wait in the model. Each announcement
+  // of top-level rows makes the tree lay out all its rows again, so in a long
+  // tree the rows of many passes go in together, at most every kFlushMs, or
   // less often as the tree grows (FlushInterval); a short tree takes them at once.
-  QList<QTreeWidgetItem*> m_pending;
   QTimer* m_flushTimer = nullptr;
   std::list<QPointer<QWidget>> m_hitViewers;
 };

@@ -286,23 +286,6 @@ def expand_file_items(tree, frame, deadline, process):
         poll(f"the item {name!r} to expand", deadline, expanded, process=process)
 
 
-class PointerWiggle:
-    """Moves the pointer within an object: each new position is input, and the
-    program scans one entry per period of input."""
-
-    def __init__(self, obj):
-        self.x, self.y = center(obj)
-        self.step = 0
-
-    def __call__(self):
-        self.step ^= 1
-        try:
-            xdotool("mousemove", self.x + self.step, self.y)
-        except Exception:
-            pass  # only a speed-up
-
-
-
 def find_menu_item(menus, title, name):
     menu = (menus or {}).get(title)
     if menu is None:

@@ -40,7 +40,7 @@ import traceback
 import driver
 from driver import (Failure, Stop, center, children, describe, dump, expand_file_items,
                     find_application, find_menu_item, first, kill_with_parent, asan_options, log,
-                    message_pane, poll, PointerWiggle, press_without_waiting, refresh, role_is,
+                    message_pane, poll, press_without_waiting, refresh, role_is,
                     states_of, stop_program, tree_items, walk, x_windows_named, xdotool)
 
 FRAME_NAME = "Sokuro"
@@ -457,7 +457,7 @@ def run(program, workdir, timeout, asan_suppressions):
             names = {item.name for item in tree_items(tree)}
             return pane is not None and pane.name == SCAN_DONE_MESSAGE and wanted <= names
         poll(f"the status bar's {SCAN_DONE_MESSAGE!r} and the items {sorted(wanted)}",
-             deadline, scan_done, between=PointerWiggle(tree), process=process)
+             deadline, scan_done, process=process)
         log(f"scan done after {time.monotonic() - start:.1f} s")
 
         problems = []

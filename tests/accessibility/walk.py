@@ -233,21 +233,13 @@ class Walk:
         return [o for o in walk(self.frame) if o.getRoleName() == "tree" and o.name == RESULTS_TREE]
 
     def wait_scan_done(self, tree, wanted):
-        """Waits for "end" and the file items `wanted` (paths), moving the
-        pointer over the tree meanwhile: each move is input, and the program
-        scans one entry per period of input."""
-        step = [0]
-
-        def wiggle():
-            step[0] ^= 1
-            x, y = center(tree)
-            xdotool("mousemove", x + step[0], y)
-
+        """Waits for "end" and the file items `wanted` (paths), touching
+        nothing: the scan runs to its end by itself."""
         def done():
             pane = message_pane(self.frame)
             names = {i.name for i in tree_items(tree)}
             return pane is not None and pane.name == SCAN_DONE and set(wanted) <= names
-        self.wait(f"{SCAN_DONE!r} and the file items {sorted(wanted)}", done, between=wiggle)
+        self.wait(f"{SCAN_DONE!r} and the file items {sorted(wanted)}", done)
         return {i.name for i in tree_items(tree) if "expandable" in states_of(i)}
 
     # ------------------------------------------------------------------ steps

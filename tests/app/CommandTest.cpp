@@ -13,13 +13,14 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <fstream>
 
 #include "engine/SokuroJDoc.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "res/Resource.h"
+#include "results/ResultsModel.h"
 #include "results/SokuroJView.h"
 #include "tests/app/AppFixture.h"
 
@@ -221,16 +222,19 @@ TEST_F(CommandTest, ExpandAllAndCollapseAllActOnTheResultsOfEveryWindow) {
     found.WriteFile("f" + std::to_string(i) + ".txt", "x \x93\xfa\x96\x7b\x8c\xea\x82\xc5\n");
   for (CChildFrame* child : children) scanToEnd(child, found);
   EXPECT_TRUE(Enabled(res::kIdExpandAll));
-  auto tree = [](CChildFrame* child) {
-    auto* view = static_cast<CSokuroJView*>(child->Splitter()->widget(1));
-    view->FlushPendingItems();
-    return view->Tree();
+  auto view = [](CChildFrame* child) {
+    auto* results = static_cast<CSokuroJView*>(child->Splitter()->widget(1));
+    results->FlushPendingItems();
+    return results;
   };
-  auto all = [&](bool expanded) {
+  auto expanded = [&](CChildFrame* child, int row) {
+    return view(child)->Tree()->isExpanded(view(child)->Model()->index(row, 0));
+  };
+  auto all = [&](bool state) {
     for (CChildFrame* child : children)
-      for (int i = 0; i < tree(child)->topLevelItemCount(); ++i)
-        if (tree(child)->topLevelItem(i)->isExpanded() != expanded) return false;
-    return tree(children[0])->topLevelItemCount() == 3 && tree(children[1])->topLevelItemCount() == 3;
+      for (int i = 0; i < view(child)->Model()->rowCount(); ++i)
+        if (expanded(child, i) != state) return false;
+    return view(children[0])->Model()->rowCount() == 3 && view(children[1])->Model()->rowCount() == 3;
   };
   Frame().Execute(res::kIdCollapseAll);
   EXPECT_TRUE(all(false));
@@ -239,8 +243,8 @@ TEST_F(CommandTest, ExpandAllAndCollapseAllActOnTheResultsOfEveryWindow) {
   // "省略" acts on the active window only.
   Frame().Execute(res::kIdCollapse);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(tree(Frame().ActiveChild())->topLevelItem(i)->isExpanded());
-    EXPECT_TRUE(tree(children[0])->topLevelItem(i)->isExpanded());
+    EXPECT_FALSE(expanded(Frame().ActiveChild(), i));
+    EXPECT_TRUE(expanded(children[0], i));
   }
 }
 

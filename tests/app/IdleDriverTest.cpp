@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -106,11 +107,11 @@ TEST(IdleDriverTest, AModalBoxPausesIdleProcessing) {
   r.driver.Stop();
 }
 
-// The application's idle handler: one pump step per period, and the status
-// bar's timer starts periods while nobody touches anything.
+// The application's idle handler: a slice of the scans at count 10 of each
+// period, and one period after another while a scan has work.
 class IdlePumpTest : public AppFixture {};
 
-TEST_F(IdlePumpTest, OnePumpStepPerPeriod) {
+TEST_F(IdlePumpTest, ASliceAtCountTenThenThePaneFollows) {
   TempTree folder;
   for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) folder.WriteFile(name, "x");
   auto& engineDocs = App().Documents();
@@ -120,17 +121,41 @@ TEST_F(IdlePumpTest, OnePumpStepPerPeriod) {
   App().IdleDriver().Stop();
   scan->StartScan(folder.Root(), nullptr);
   ASSERT_EQ(scan->m_scanQueue.size(), 4u);
+  EXPECT_TRUE(App().ScanWorkPending());
 
-  // Counts 0 to 20, the pump at 10: one entry.
-  for (int count = 0; count <= 19; ++count) EXPECT_TRUE(App().OnIdle(count)) << count;
+  // Counts 0 to 9 leave the queue alone; 10 takes the small folder whole,
+  // and the message pane shows the path handled last at once.
+  for (int count = 0; count <= 9; ++count) EXPECT_TRUE(App().OnIdle(count)) << count;
+  EXPECT_EQ(scan->m_scanQueue.size(), 4u);
+  EXPECT_TRUE(App().OnIdle(10));
+  EXPECT_TRUE(scan->m_scanQueue.empty());
+  EXPECT_TRUE(QString::fromStdString(App().m_strCurrentFile).startsWith(QString::fromStdString(folder.Root())));
+  EXPECT_EQ(Frame().Pane(0)->text(), QString::fromStdString(App().m_strCurrentFile));
+  for (int count = 11; count <= 19; ++count) EXPECT_TRUE(App().OnIdle(count)) << count;
   EXPECT_FALSE(App().OnIdle(20));
-  EXPECT_EQ(scan->m_scanQueue.size(), 3u);
+  // One more period is wanted: its pump call finds nothing and says "end".
+  EXPECT_TRUE(App().ScanWorkPending());
+  App().OnIdle(10);
+  EXPECT_FALSE(App().ScanWorkPending());
+  EXPECT_EQ(Frame().Pane(0)->text(), "end");
+}
 
-  // Driven by the status bar's timer alone (its interval shortened here), the
-  // scan goes on a step per tick.
-  Frame().StatusTimer()->setInterval(20);
-  App().IdleDriver().Start();
-  ASSERT_TRUE(WaitFor([&] { return scan->m_scanQueue.empty(); }, 10000));
+TEST(IdleDriverTest, PendingWorkStartsTheNextPeriodAtOnce) {
+  int work = 3;  // periods still wanted
+  std::vector<int> counts;
+  CIdleDriver driver(
+      [&](int count) {
+        counts.push_back(count);
+        if (count == 2) --work;
+        return count != 2;
+      },
+      [&] { return work > 0; });
+  driver.Start();
+  driver.Kick();
+  ASSERT_TRUE(AppFixture::WaitFor([&] { return work == 0 && !driver.InPeriod(); }, 2000));
+  EXPECT_EQ(counts, (std::vector<int>{0, 1, 2, 0, 1, 2, 0, 1, 2}));
+  QTest::qWait(30);  // no work left: nothing runs until the next counted event
+  EXPECT_EQ(counts.size(), 9u);
 }
 
 }  // namespace

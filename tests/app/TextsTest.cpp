@@ -17,7 +17,7 @@
 #include <QMdiArea>
 #include <QSplitter>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdlib>
 #include <map>
 
@@ -388,15 +388,22 @@ class TextsTest : public AppFixture {
     while (!doc.m_scanQueue.empty()) App().PumpScans();
     Results().FlushPendingItems();
   }
+  // The file item of `name` in the results tree, or an invalid index.
+  QModelIndex FileItem(const std::string& name) {
+    const QAbstractItemModel* model = Results().Tree()->model();
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole,
+                                               QString::fromStdString(m_files.Path(name)), 2,
+                                               Qt::MatchExactly);
+    return found.size() == 1 ? found.first() : QModelIndex();
+  }
   // "選択を表示" from the frame on the first finding of `name`: the viewer it opens.
   CHitViewDlg* ShowFinding(const std::string& name) {
-    QTreeWidget* tree = Results().Tree();
-    const QList<QTreeWidgetItem*> files =
-        tree->findItems(QString::fromStdString(m_files.Path(name)), Qt::MatchExactly);
-    if (files.size() != 1 || files[0]->childCount() == 0) return nullptr;
+    QTreeView* tree = Results().Tree();
+    const QModelIndex file = FileItem(name);
+    if (!file.isValid() || tree->model()->rowCount(file) == 0) return nullptr;
     tree->setFocus(Qt::OtherFocusReason);  // the results view becomes the active view
     if (!WaitFor([&] { return Frame().ActiveChild()->ActiveView() == &Results(); })) return nullptr;
-    tree->setCurrentItem(files[0]->child(0));
+    tree->setCurrentIndex(tree->model()->index(0, 0, file));
     QList<QWidget*> before = QApplication::topLevelWidgets();
     Frame().Execute(res::kIdShowSelection);
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -451,7 +458,7 @@ TEST_F(TextsTest, ChildWindowColumnsAreNamed) {
   EXPECT_EQ(splitter->accessibleName(), "フォルダーと検索結果");
   EXPECT_EQ(splitter->widget(0)->accessibleName(), "フォルダー");
   EXPECT_EQ(splitter->widget(1)->accessibleName(), "検索結果");
-  QTreeWidget* results = splitter->widget(1)->findChild<QTreeWidget*>("1000");
+  QTreeView* results = splitter->widget(1)->findChild<QTreeView*>("1000");
   ASSERT_NE(results, nullptr);
   EXPECT_EQ(results->accessibleName(), "検索結果");
   EXPECT_EQ(Frame().MdiArea()->accessibleName(), "ウィンドウ");
@@ -505,13 +512,12 @@ TEST_F(TextsTest, FindingLabelOfEachKind) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const LabelText& l : kFindingLabels) files.emplace_back(l.file, l.bytes);
   ScanFiles(files);
-  QTreeWidget* tree = Results().Tree();
+  const QAbstractItemModel* model = Results().Tree()->model();
   for (const LabelText& l : kFindingLabels) {
-    const QList<QTreeWidgetItem*> items =
-        tree->findItems(QString::fromStdString(m_files.Path(l.file)), Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1) << l.file;
-    ASSERT_EQ(items[0]->childCount(), 1) << l.file;
-    EXPECT_EQ(items[0]->child(0)->text(0), QString::fromUtf8(l.label));
+    const QModelIndex file = FileItem(l.file);
+    ASSERT_TRUE(file.isValid()) << l.file;
+    ASSERT_EQ(model->rowCount(file), 1) << l.file;
+    EXPECT_EQ(model->index(0, 0, file).data().toString(), QString::fromUtf8(l.label));
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,42 @@ TEST(PumpTest, TwoDocumentsAdvanceAlternately) {
   EXPECT_TRUE(second.m_scanQueue.empty());
   EXPECT_EQ(first.m_scanResults.size(), 2u);
   EXPECT_EQ(second.m_scanResults.size(), 3u);
+}
+
+// A slice of steps keeps every step's rules: the documents take turns entry
+// by entry, and it stops when the queues are empty or the budget is spent.
+TEST(PumpTest, ASliceTakesTurnsAndStopsAtTheEndOrTheBudget) {
+  TempTree a, b;
+  for (const char* name : {"a1.txt", "a2.txt", "a3.txt"}) a.WriteFile(name, kSjis4);
+  b.WriteFile("b1.txt", kSjis4);
+  TracingEngine sliced, stepped;
+  CSokuroJDoc first(sliced), second(sliced), firstAgain(stepped), secondAgain(stepped);
+  first.StartScan(a.Root(), nullptr);
+  second.StartScan(b.Root(), nullptr);
+  firstAgain.StartScan(a.Root(), nullptr);
+  secondAgain.StartScan(b.Root(), nullptr);
+  EXPECT_TRUE(sliced.HasQueuedEntries());
+
+  // A budget already spent still takes the one step of a pump call.
+  sliced.PumpScansFor(std::chrono::steady_clock::duration::zero());
+  EXPECT_EQ(sliced.examined.size(), 2u);
+  EXPECT_EQ(first.m_scanQueue.size(), 2u);
+  EXPECT_TRUE(second.m_scanQueue.empty());
+
+  // A long budget runs to the end and no further: the last path stays for
+  // the status bar, the call that finds nothing is the next slice's.
+  sliced.PumpScansFor(std::chrono::hours(1));
+  EXPECT_FALSE(sliced.HasQueuedEntries());
+  EXPECT_EQ(sliced.m_strCurrentFile, a.Path("a3.txt"));
+  PumpToEnd(stepped);
+  EXPECT_EQ(sliced.examined, stepped.examined);  // the same order as call by call
+
+  // Inside a pump call (a view's handler, say) a slice does nothing at all.
+  first.StartScan(a.Root(), nullptr);
+  sliced.m_bPumpBusy = 1;
+  sliced.PumpScansFor(std::chrono::hours(1));
+  EXPECT_EQ(first.m_scanQueue.size(), 3u);
+  sliced.m_bPumpBusy = 0;
 }
 
 TEST(PumpTest, StoppingKeepsTheFindingsSoFar) {

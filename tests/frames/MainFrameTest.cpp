@@ -107,10 +107,12 @@ TEST_F(MainFrameTest, HiddenStatusBarIsNotUpdatedButScansGoOn) {
   Frame().Pane(5)->setText("frozen");
   Frame().Execute(res::kIdViewStatusBar);
   ASSERT_FALSE(Frame().statusBar()->isVisible());
+  const QString message = Frame().Pane(0)->text();
   doc->StartScan(folder.Root(), nullptr);
   for (int count = 0; count <= 20; ++count) App().OnIdle(count);
-  EXPECT_EQ(doc->m_scanQueue.size(), 1u);
+  EXPECT_TRUE(doc->m_scanQueue.empty());
   EXPECT_EQ(Frame().Pane(5)->text(), "frozen");
+  EXPECT_EQ(Frame().Pane(0)->text(), message);  // no path, no "end"
   Frame().Execute(res::kIdViewStatusBar);
   App().OnIdle(0);
   EXPECT_NE(Frame().Pane(5)->text(), "frozen");

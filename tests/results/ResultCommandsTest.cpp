@@ -8,12 +8,13 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "engine/ScanEngine.h"
 #include "engine/SokuroJDoc.h"
 #include "res/Resource.h"
 #include "results/HitViewDlg.h"
+#include "results/ResultsModel.h"
 #include "results/SokuroJView.h"
 #include "tests/support/TempTree.h"
 
@@ -40,8 +41,10 @@ class ResultCommandsTest : public ::testing::Test {
     CCmdUI ui(id);
     return view.OnCmdMsg(id, &ui) && ui.m_bEnabled;
   }
-  QTreeWidget& Tree() { return *view.Tree(); }
-  QTreeWidgetItem* Finding(int file, int index = 0) { return Tree().topLevelItem(file)->child(index); }
+  QTreeView& Tree() { return *view.Tree(); }
+  int FileCount() { return view.Model()->rowCount(); }
+  QModelIndex File(int file) { return view.Model()->index(file, 0); }
+  QModelIndex Finding(int file, int index = 0) { return view.Model()->index(index, 0, File(file)); }
 
   TempTree tree;
   CScanEngine engine;
@@ -57,14 +60,14 @@ TEST_F(ResultCommandsTest, SelectionCommandsNeedASelectedItem) {
   view.OnCmdMsg(res::kIdShowSelection, nullptr);
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(view.HitViewerCount(), 0);
-  Tree().setCurrentItem(Finding(0));
+  Tree().setCurrentIndex(Finding(0));
   for (int id : {res::kIdOpenWithApp, res::kIdShowSelection}) EXPECT_TRUE(Enabled(id)) << id;
 }
 
 TEST_F(ResultCommandsTest, OpeningAndShowingActOnTheSelectedFinding) {
   Scan({{"a.txt", kSjis}});
   // A file item stands for its first finding.
-  Tree().setCurrentItem(Tree().topLevelItem(0));
+  Tree().setCurrentIndex(File(0));
   view.OnCmdMsg(res::kIdOpenWithApp, nullptr);
   EXPECT_EQ(opened, std::vector<std::string>{tree.Path("a.txt")});
   view.OnCmdMsg(res::kIdShowSelection, nullptr);
@@ -83,16 +86,16 @@ TEST_F(ResultCommandsTest, OpeningAndShowingActOnTheSelectedFinding) {
 
 TEST_F(ResultCommandsTest, DoubleClickOpensAndTogglesTheFileItem) {
   Scan({{"a.txt", kSjis}});
-  QTreeWidgetItem* file = Tree().topLevelItem(0);
-  Tree().collapseItem(file);
-  const QRect rect = Tree().visualItemRect(file);
+  const QModelIndex file = File(0);
+  Tree().collapse(file);
+  const QRect rect = Tree().visualRect(file);
   const QPoint at(rect.left() + 8, rect.center().y());
   QWidget* viewport = Tree().viewport();
   QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
   QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
   EXPECT_EQ(opened, std::vector<std::string>{tree.Path("a.txt")});
-  EXPECT_TRUE(file->isExpanded());
+  EXPECT_TRUE(Tree().isExpanded(file));
   // The release after the double click is no slow click on the selected item.
   QTest::qWait(QApplication::doubleClickInterval() + 100);
   EXPECT_EQ(view.HitViewerCount(), 0);
@@ -100,18 +103,18 @@ TEST_F(ResultCommandsTest, DoubleClickOpensAndTogglesTheFileItem) {
 
 TEST_F(ResultCommandsTest, EditingALabelOpensAViewerInstead) {
   Scan({{"a.txt", kSjis}});
-  QTreeWidgetItem* finding = Finding(0);
-  const QString label = finding->text(0);
-  Tree().setCurrentItem(finding);
+  const QModelIndex finding = Finding(0);
+  const QString label = finding.data().toString();
+  Tree().setCurrentIndex(finding);
   QTest::keyClick(&Tree(), Qt::Key_F2);
   EXPECT_EQ(view.HitViewerCount(), 1);
   // A second, slow click on the selected item does the same, after the
   // double-click time.
-  const QRect rect = Tree().visualItemRect(finding);
+  const QRect rect = Tree().visualRect(finding);
   QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 8, rect.center().y()));
   EXPECT_EQ(view.HitViewerCount(), 1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return view.HitViewerCount() == 2; }, 3000));
-  EXPECT_EQ(finding->text(0), label);
+  EXPECT_EQ(finding.data().toString(), label);
   EXPECT_EQ(Tree().findChildren<QLineEdit*>().size(), 0);  // no editor was opened
 }
 
@@ -122,10 +125,10 @@ TEST_F(ResultCommandsTest, ExpandAndCollapseCoverEveryFileItemWhereverTheTreeIsS
   EXPECT_TRUE(doc.OnUpdateExpandCollapse());
   Tree().scrollToBottom();
   doc.OnCmdMsg(res::kIdCollapse, nullptr);
-  for (int i = 0; i < Tree().topLevelItemCount(); ++i) EXPECT_FALSE(Tree().topLevelItem(i)->isExpanded());
+  for (int i = 0; i < FileCount(); ++i) EXPECT_FALSE(Tree().isExpanded(File(i)));
   Tree().scrollToBottom();
   doc.OnCmdMsg(res::kIdExpand, nullptr);
-  for (int i = 0; i < Tree().topLevelItemCount(); ++i) EXPECT_TRUE(Tree().topLevelItem(i)->isExpanded());
+  for (int i = 0; i < FileCount(); ++i) EXPECT_TRUE(Tree().isExpanded(File(i)));
 
   // No findings: both commands disabled.
   doc.StartScan(tree.Path("f100.txt/"), nullptr);
@@ -143,15 +146,15 @@ TEST_F(ResultCommandsTest, OnlyTheFirst9999FileItemsAreExpanded) {
   doc.OnFileScanned();  // a pass takes at most 9999 records
   doc.OnFileScanned();
   view.FlushPendingItems();
-  ASSERT_EQ(Tree().topLevelItemCount(), 10001);
+  ASSERT_EQ(FileCount(), 10001);
   view.ExpandAll();
-  EXPECT_TRUE(Tree().topLevelItem(9998)->isExpanded());
-  EXPECT_FALSE(Tree().topLevelItem(9999)->isExpanded());
+  EXPECT_TRUE(Tree().isExpanded(File(9998)));
+  EXPECT_FALSE(Tree().isExpanded(File(9999)));
 }
 
 TEST_F(ResultCommandsTest, KeyboardMenuOpensInsideTheCornerAndRoutesItsChoice) {
   Scan({{"a.txt", kSjis}});
-  Tree().setCurrentItem(Finding(0));
+  Tree().setCurrentIndex(Finding(0));
   std::vector<int> routed;
   view.m_commandRoute = [&](int id, bool query) {
     if (query) return id != res::kIdShowSelection;  // one item disabled, as the route says

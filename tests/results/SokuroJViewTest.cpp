@@ -3,10 +3,11 @@
 
 #include <QPointer>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "engine/ScanEngine.h"
 #include "engine/SokuroJDoc.h"
+#include "results/ResultsModel.h"
 #include "results/SokuroJView.h"
 #include "tests/support/TempTree.h"
 
@@ -30,11 +31,15 @@ class SokuroJViewTest : public ::testing::Test {
     r.m_strFile = file;
     r.m_strLabel = label;
   }
-  QTreeWidget& Tree() { return *view.Tree(); }
+  QTreeView& Tree() { return *view.Tree(); }
+  CResultsModel& Model() { return *view.Model(); }
+  int FileCount() { return Model().rowCount(); }
+  QModelIndex File(int file) { return Model().index(file, 0); }
+  QString FileText(int file) { return File(file).data().toString(); }
   QStringList Children(int file) {
     QStringList out;
-    QTreeWidgetItem* item = Tree().topLevelItem(file);
-    for (int i = 0; item && i < item->childCount(); ++i) out << item->child(i)->text(0);
+    const QModelIndex item = File(file);
+    for (int i = 0; i < Model().rowCount(item); ++i) out << Model().index(i, 0, item).data().toString();
     return out;
   }
 
@@ -49,16 +54,16 @@ TEST_F(SokuroJViewTest, FillsFileByFileAsTheScanGoes) {
   tree.WriteFile("two.txt", "ab" + kSjis4 + "\x1b$B$\"\x1b(B");
   doc.StartScan(tree.Root(), nullptr);
   PumpToEnd();
-  ASSERT_EQ(Tree().topLevelItemCount(), 1);
-  EXPECT_EQ(Tree().topLevelItem(0)->text(0), QString::fromStdString(tree.Path("two.txt")));
+  ASSERT_EQ(FileCount(), 1);
+  EXPECT_EQ(FileText(0), QString::fromStdString(tree.Path("two.txt")));
   EXPECT_EQ(Children(0), (QStringList{"S 2:日本語で^[$B$\"^[(B", "J:10:あ"}));
-  EXPECT_EQ(CSokuroJView::RecordOf(Tree().topLevelItem(0)->child(1))->m_nKind,
+  EXPECT_EQ(CSokuroJView::RecordOf(Model().index(1, 0, File(0)))->m_nKind,
             CResultRecord::kKindJis);
 }
 
 TEST_F(SokuroJViewTest, EachHintAddsOnlyWhatIsNew) {
   doc.OnFileScanned();  // nothing found yet: the tree stays empty
-  EXPECT_EQ(Tree().topLevelItemCount(), 0);
+  EXPECT_EQ(FileCount(), 0);
   AddRecord("/d/a.txt", "S 0:a1");
   AddRecord("/d/a.txt", "J:9:a2");
   doc.OnFileScanned();
@@ -67,7 +72,7 @@ TEST_F(SokuroJViewTest, EachHintAddsOnlyWhatIsNew) {
   doc.OnFileScanned();
   AddRecord("/d/c.txt", "S 4:c1");
   doc.OnFileScanned();
-  ASSERT_EQ(Tree().topLevelItemCount(), 3);
+  ASSERT_EQ(FileCount(), 3);
   EXPECT_EQ(Children(0), (QStringList{"S 0:a1", "J:9:a2"}));
   EXPECT_EQ(Children(1), (QStringList{"U:0:b1"}));
   EXPECT_EQ(Children(2), (QStringList{"S 4:c1"}));
@@ -79,16 +84,16 @@ TEST_F(SokuroJViewTest, AFileWhoseFindingsCrossThePassLimitKeepsOneItem) {
   AddRecord("/d/last.txt", "S 0:last");
   doc.OnFileScanned();
   // The first pass stops after 9999 records, in the middle of big.txt.
-  ASSERT_EQ(Tree().topLevelItemCount(), 2);
-  EXPECT_EQ(Tree().topLevelItem(1)->childCount(), CSokuroJView::kPassLimit - 1);
+  ASSERT_EQ(FileCount(), 2);
+  EXPECT_EQ(Model().rowCount(File(1)), CSokuroJView::kPassLimit - 1);
   doc.OnFileScanned();
-  ASSERT_EQ(Tree().topLevelItemCount(), 3);
-  EXPECT_EQ(Tree().topLevelItem(1)->childCount(), CSokuroJView::kPassLimit + 5);
-  EXPECT_EQ(Tree().topLevelItem(1)->child(CSokuroJView::kPassLimit + 4)->text(0),
+  ASSERT_EQ(FileCount(), 3);
+  EXPECT_EQ(Model().rowCount(File(1)), CSokuroJView::kPassLimit + 5);
+  EXPECT_EQ(Model().index(CSokuroJView::kPassLimit + 4, 0, File(1)).data().toString(),
             QString("S %1:x").arg(CSokuroJView::kPassLimit + 4));
   EXPECT_EQ(Children(2), (QStringList{"S 0:last"}));
   doc.OnFileScanned();  // nothing new: nothing shown twice
-  EXPECT_EQ(Tree().topLevelItemCount(), 3);
+  EXPECT_EQ(FileCount(), 3);
   EXPECT_EQ(Children(2).size(), 1);
 }
 
@@ -98,10 +103,10 @@ TEST_F(SokuroJViewTest, ALongTreeTakesNewFilesInBatchesInOrder) {
     AddRecord("/d/f" + std::to_string(i), "S 0:" + std::to_string(i));
     doc.OnFileScanned();
   }
-  EXPECT_LT(Tree().topLevelItemCount(), files);  // the last ones wait for the batch
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Tree().topLevelItemCount() == files; }, 5000));
+  EXPECT_LT(FileCount(), files);  // the last ones wait for the batch
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FileCount() == files; }, 5000));
   for (int i = 0; i < files; ++i) {
-    ASSERT_EQ(Tree().topLevelItem(i)->text(0), QString("/d/f%1").arg(i));
+    ASSERT_EQ(FileText(i), QString("/d/f%1").arg(i));
     ASSERT_EQ(Children(i), QStringList{QString("S 0:%1").arg(i)});
   }
   // Items still waiting are dropped with the rest when a new scan begins.
@@ -110,7 +115,7 @@ TEST_F(SokuroJViewTest, ALongTreeTakesNewFilesInBatchesInOrder) {
   doc.m_scanResults.clear();
   view.OnUpdate(nullptr, CSokuroJDoc::kHintScanStarted);
   QTest::qWait(CSokuroJView::kFlushMs * 2);
-  EXPECT_EQ(Tree().topLevelItemCount(), 0);
+  EXPECT_EQ(FileCount(), 0);
 }
 
 TEST_F(SokuroJViewTest, ANewScanEmptiesTheTreeAtOnce) {
@@ -120,21 +125,33 @@ TEST_F(SokuroJViewTest, ANewScanEmptiesTheTreeAtOnce) {
   second.WriteFile("c.txt", kSjis4);
   doc.StartScan(first.Root(), nullptr);
   engine.PumpScans();
-  ASSERT_EQ(Tree().topLevelItemCount(), 1);
+  ASSERT_EQ(FileCount(), 1);
   doc.StartScan(second.Root(), nullptr);
-  EXPECT_EQ(Tree().topLevelItemCount(), 0);
+  EXPECT_EQ(FileCount(), 0);
   PumpToEnd();
-  ASSERT_EQ(Tree().topLevelItemCount(), 1);
-  EXPECT_EQ(Tree().topLevelItem(0)->text(0), QString::fromStdString(second.Path("c.txt")));
+  ASSERT_EQ(FileCount(), 1);
+  EXPECT_EQ(FileText(0), QString::fromStdString(second.Path("c.txt")));
+}
+
+TEST_F(SokuroJViewTest, ClosingTheDocumentDropsEveryRowWithItsRecords) {
+  AddRecord("/d/a.txt", "S 0:a1");
+  doc.OnFileScanned();
+  ASSERT_EQ(FileCount(), 1);
+  Tree().setCurrentIndex(Model().index(0, 0, File(0)));
+  doc.OnCloseDocument();  // the records are gone, and the view detached
+  EXPECT_EQ(FileCount(), 0);
+  EXPECT_EQ(view.TreeItemCount(), 0);
+  EXPECT_FALSE(Tree().currentIndex().isValid());
+  QTest::qWait(20);  // painting meets no record
 }
 
 TEST_F(SokuroJViewTest, ControlCharactersKeepEveryItemOnOneLine) {
   AddRecord("/d/a.txt", "S 0:one\rtwo\nthree\tfour\x1b\x01\x7f" + kSjis4);
   AddRecord("/d/line\nbreak.txt", "S 0:x");
   doc.OnFileScanned();
-  ASSERT_EQ(Tree().topLevelItemCount(), 2);
+  ASSERT_EQ(FileCount(), 2);
   EXPECT_EQ(Children(0), QStringList{"S 0:one^Mtwo^Jthree^Ifour^[^A^?日本語で"});
-  EXPECT_EQ(Tree().topLevelItem(1)->text(0), "/d/line^Jbreak.txt");
+  EXPECT_EQ(FileText(1), "/d/line^Jbreak.txt");
 }
 
 TEST_F(SokuroJViewTest, AnExcerptCutInsideACharacterEndsBeforeIt) {
@@ -143,7 +160,7 @@ TEST_F(SokuroJViewTest, AnExcerptCutInsideACharacterEndsBeforeIt) {
   // A trail byte that looks like a lead byte is still part of its character.
   AddRecord("/d/b.txt", "S 0:\x93\xfa\x96\x7b");
   doc.OnFileScanned();
-  ASSERT_EQ(Tree().topLevelItemCount(), 2);
+  ASSERT_EQ(FileCount(), 2);
   EXPECT_EQ(Children(0), QStringList{"S 0:日本"});
   EXPECT_EQ(Children(1), QStringList{"S 0:日本"});
 }
@@ -154,10 +171,10 @@ TEST_F(SokuroJViewTest, JapanesePathsAndFileNamesReadAsText) {
   doc.m_bSubfolders = 1;
   doc.StartScan(tree.Root(), nullptr);
   PumpToEnd();
-  ASSERT_EQ(Tree().topLevelItemCount(), 1);
-  EXPECT_EQ(Tree().topLevelItem(0)->text(0), QString::fromUtf8(path.c_str()));
+  ASSERT_EQ(FileCount(), 1);
+  EXPECT_EQ(FileText(0), QString::fromUtf8(path.c_str()));
   // A finding names its file for assistive technology, which sees a flat list.
-  EXPECT_EQ(Tree().topLevelItem(0)->child(0)->data(0, Qt::AccessibleDescriptionRole).toString(),
+  EXPECT_EQ(Model().index(0, 0, File(0)).data(Qt::AccessibleDescriptionRole).toString(),
             QString::fromUtf8(path.c_str()));
 }
 

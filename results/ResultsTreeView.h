@@ -4,12 +4,16 @@
 // ask for a hit viewer instead (labelEditRequested).
 
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
-class CResultsTreeWidget : public QTreeWidget {
+class CResultsTreeView : public QTreeView {
   Q_OBJECT
  public:
-  explicit CResultsTreeWidget(QWidget* parent = nullptr);
+  explicit CResultsTreeView(QWidget* parent = nullptr);
+
+  // Opens or closes `count` top-level rows from `first` on, with one layout
+  // of the tree for all of them rather than one per row.
+  void SetFileRowsExpanded(int first, int count, bool expanded);
 
  signals:
   void labelEditRequested();

@@ -1,20 +1,26 @@
-#include "results/ResultsTreeWidget.h"
+#include "results/ResultsTreeView.h"
 
 #include <QApplication>
 
-CResultsTreeWidget::CResultsTreeWidget(QWidget* parent) : QTreeWidget(parent) {
+CResultsTreeView::CResultsTreeView(QWidget* parent) : QTreeView(parent) {
   setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::DoubleClicked);
   m_slowClick.setSingleShot(true);
-  connect(&m_slowClick, &QTimer::timeout, this, &CResultsTreeWidget::labelEditRequested);
+  connect(&m_slowClick, &QTimer::timeout, this, &CResultsTreeView::labelEditRequested);
 }
 
-void CResultsTreeWidget::mousePressEvent(QMouseEvent* event) {
+void CResultsTreeView::SetFileRowsExpanded(int first, int count, bool expanded) {
+  // With a layout pending, the tree only notes each row's state.
+  scheduleDelayedItemsLayout();
+  for (int row = first; row < first + count; ++row) setExpanded(model()->index(row, 0), expanded);
+}
+
+void CResultsTreeView::mousePressEvent(QMouseEvent* event) {
   m_bAfterDoubleClick = false;
-  QTreeWidget::mousePressEvent(event);
+  QTreeView::mousePressEvent(event);
 }
 
-bool CResultsTreeWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent*) {
+bool CResultsTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent*) {
   switch (trigger) {
     case DoubleClicked:
       // The release that ends a double click on the selected item is no slow click.
