@@ -5,11 +5,13 @@ over AT-SPI (Debian's python3-pyatspi), real input through xdotool.
 Shared by the smoke test and the end-to-end walk.
 """
 
+import argparse
 import ctypes
 import os
 import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
 # Set by missing_prerequisite(), after the prerequisites are checked, so that a missing
@@ -49,6 +51,42 @@ def missing_prerequisite():
 def handle_signals():
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, on_signal)
+
+
+def main_of_program_test(description, run, default_timeout, workdir_prefix):
+    """The command line of a test given the built program: PROGRAM, --timeout
+    and --asan-suppressions. Checks what the test needs, then calls
+    run(program, workdir, timeout, suppressions) in a fresh folder that is
+    removed afterwards. Returns the exit status: run's, 1 when a signal
+    stopped it, 2 when something is missing."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("program", help="the built sokuro")
+    parser.add_argument("--timeout", type=float, default=default_timeout,
+                        help=f"seconds for everything up to the exit item (default {default_timeout})")
+    parser.add_argument("--asan-suppressions", metavar="FILE",
+                        help="AddressSanitizer suppressions for the program")
+    args = parser.parse_args()
+
+    missing = missing_prerequisite()
+    if missing:
+        log(missing)
+        return 2
+    if not os.access(args.program, os.X_OK):
+        log(f"not an executable program: {args.program}")
+        return 2
+    if args.asan_suppressions and not os.path.isfile(args.asan_suppressions):
+        log(f"no such suppressions file: {args.asan_suppressions}")
+        return 2
+    handle_signals()
+    workdir = tempfile.mkdtemp(prefix=workdir_prefix)
+    try:
+        return run(os.path.abspath(args.program), workdir, args.timeout,
+                   args.asan_suppressions and os.path.abspath(args.asan_suppressions))
+    except Stop as e:
+        log(f"FAIL: {e}")
+        return 1
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
 
 
 class Failure(Exception):

@@ -19,12 +19,9 @@ Exit status: 0 when everything held, 1 otherwise (with a dump of the
 accessible tree), 2 when something this test needs is missing.
 """
 
-import argparse
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import traceback
 
@@ -171,28 +168,7 @@ def run(program, workdir, timeout, asan_suppressions):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("program", help="the built sokuro")
-    parser.add_argument("--timeout", type=float, default=60,
-                        help="seconds for everything up to the exit item (default 60)")
-    parser.add_argument("--asan-suppressions", metavar="FILE",
-                        help="AddressSanitizer suppressions for the program")
-    args = parser.parse_args()
-
-    missing = driver.missing_prerequisite()
-    if missing:
-        log(missing)
-        return 2
-    if not os.access(args.program, os.X_OK):
-        log(f"not an executable program: {args.program}")
-        return 2
-    driver.handle_signals()
-    workdir = tempfile.mkdtemp(prefix="sokuro-pace-")
-    try:
-        return run(os.path.abspath(args.program), workdir, args.timeout,
-                   args.asan_suppressions and os.path.abspath(args.asan_suppressions))
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
+    return driver.main_of_program_test(__doc__.splitlines()[0], run, 60, "sokuro-pace-")
 
 
 if __name__ == "__main__":

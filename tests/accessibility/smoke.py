@@ -27,13 +27,10 @@ Exit status: 0 when everything was found, 1 otherwise (with a dump of the
 accessible tree), 2 when something this test needs is missing.
 """
 
-import argparse
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import traceback
 
@@ -512,34 +509,7 @@ def run(program, workdir, timeout, asan_suppressions):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("program", help="the built sokuro")
-    parser.add_argument("--timeout", type=float, default=30,
-                        help="seconds for everything up to the exit item (default 30)")
-    parser.add_argument("--asan-suppressions", metavar="FILE",
-                        help="AddressSanitizer suppressions for the program")
-    args = parser.parse_args()
-
-    missing = driver.missing_prerequisite()
-    if missing:
-        log(missing)
-        return 2
-    if not os.access(args.program, os.X_OK):
-        log(f"not an executable program: {args.program}")
-        return 2
-    if args.asan_suppressions and not os.path.isfile(args.asan_suppressions):
-        log(f"no such suppressions file: {args.asan_suppressions}")
-        return 2
-    driver.handle_signals()
-    workdir = tempfile.mkdtemp(prefix="sokuro-a11y-")
-    try:
-        return run(os.path.abspath(args.program), workdir, args.timeout,
-                   args.asan_suppressions and os.path.abspath(args.asan_suppressions))
-    except Stop as e:
-        log(f"FAIL: {e}")
-        return 1
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
+    return driver.main_of_program_test(__doc__.splitlines()[0], run, 30, "sokuro-a11y-")
 
 
 if __name__ == "__main__":
