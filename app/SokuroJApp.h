@@ -44,9 +44,13 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
 
   // One idle call: the framework's processing (the main frame's updates at
   // count 0), a slice of the scans at count 10; more is asked for at every
-  // count but 20. While a scan has work, the idle driver starts the next
-  // period as soon as one ends (ScanWorkPending), so an untouched window
-  // scans at the machine's pace instead of a step per timer tick.
+  // count but 20. While any document's queue holds entries, the idle driver
+  // starts the next period as soon as one ends (ScanWorkPending): scanning
+  // goes on without waiting for input or the timer, in small bounded steps
+  // that give the event loop its turn, so input, painting and the clock are
+  // never held up; documents still take turns entry by entry, in the same
+  // order, with the same hints. With no scan running, nothing runs between
+  // events.
   virtual bool OnIdle(int count);
   // Whether the scans want another idle period: entries are queued, or the
   // last pump call handled one and the end is still to be shown.

@@ -29,8 +29,7 @@ xdotool windowfocus --sync "$wid"
 xdotool key Right
 sleep 0.3
 xdotool key Down
-# The scan takes a step per idle period; moving the pointer gives it more.
-for i in $(seq 40); do xdotool mousemove $((600 + i % 7)) $((300 + i % 5)); sleep 0.05; done
+# The scan of the few sample files is over long before the picture is taken.
 xdotool mousemove 700 470
 sleep 1
 import -window root "$output"

@@ -27,8 +27,8 @@ PY
 }
 
 # Starts PROGRAM on the sample folder with a fresh settings folder, places its
-# window at WIDTH x HEIGHT and moves the pointer until the scan is done (a
-# scan takes a step per idle period). Sets $work (removed at exit) and $pid.
+# window at WIDTH x HEIGHT and waits a moment for the scan to end. Sets $work
+# (removed at exit) and $pid.
 start_on_sample_folder() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
@@ -37,5 +37,5 @@ start_on_sample_folder() {
   "$1" "$work/サンプル" &
   pid=$!
   place_main_window "$2" "$3"
-  for i in $(seq 60); do xdotool mousemove $((400 + i % 7)) $((200 + i % 5)); sleep 0.05; done
+  sleep 1
 }
