@@ -1,13 +1,17 @@
 #!/usr/bin/python3
 """Generates a deterministic folder tree for the scan benchmarks.
 
-    make_tree.py --seed N --files COUNT [--min-size 1024] [--max-size 40960] OUTDIR
+    make_tree.py --seed N --files COUNT [--min-size 1024] [--max-size 40960]
+                 [--flat] [--classes sjis,iso2022jp,...] OUTDIR
 
 Nested folders (a few levels, varying fan-out) hold COUNT files of random sizes
 between --min-size and --max-size bytes. Each file holds one class of content:
 Japanese prose in Shift_JIS (code page 932), ISO-2022-JP, UTF-16LE or UTF-8,
 English prose in ASCII, or binary. Extensions are mixed (.txt .log .html .dat
 .c, none, and a few .exe/.dll that the default extension filter skips).
+--flat puts every file in OUTDIR itself; --classes keeps to the classes named
+(sjis, iso2022jp, utf16le, utf8, ascii, binary). With either, a seed and count
+give other files than without.
 
 Everything comes from one random.Random seeded with N and from the built-in
 word lists below, so the same seed and count give a byte-identical tree.
@@ -195,8 +199,15 @@ def main():
     ap.add_argument("--files", type=int, required=True)
     ap.add_argument("--min-size", type=int, default=1024)
     ap.add_argument("--max-size", type=int, default=40960)
+    ap.add_argument("--flat", action="store_true", help="no subfolders: every file in OUTDIR")
+    ap.add_argument("--classes", default=",".join(CLASSES),
+                    help="comma-separated classes of content to use (default: all)")
     ap.add_argument("outdir")
     args = ap.parse_args()
+    classes = args.classes.split(",")
+    if not classes or any(c not in CLASSES for c in classes):
+        ap.error("--classes takes a comma-separated list of: " + ",".join(CLASSES))
+    weights = [CLASS_WEIGHTS[CLASSES.index(c)] for c in classes]
     if args.files < 0 or args.min_size < 0 or args.max_size < args.min_size:
         ap.error("need --files >= 0 and 0 <= --min-size <= --max-size")
     if os.path.exists(args.outdir):
@@ -204,7 +215,7 @@ def main():
             ap.error("%s exists and is not an empty folder" % args.outdir)
 
     rng = random.Random(args.seed)
-    folders = make_folders(rng, max(1, args.files // 25))
+    folders = [""] if args.flat else make_folders(rng, max(1, args.files // 25))
     for f in folders:
         os.makedirs(os.path.join(args.outdir, f), exist_ok=True)
 
@@ -214,7 +225,7 @@ def main():
     used = set()
     for i in range(args.files):
         folder = rng.choice(folders)
-        cls = rng.choices(CLASSES, CLASS_WEIGHTS)[0]
+        cls = rng.choices(classes, weights)[0]
         ext = rng.choices(EXTENSIONS, EXTENSION_WEIGHTS)[0]
         size = rng.randint(args.min_size, args.max_size)
         name = "%s%05d%s" % (rng.choice(FILE_WORDS), i, ext)

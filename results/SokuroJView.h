@@ -34,9 +34,10 @@ class CSokuroJView : public QWidget, public CView, public CCmdTarget, public CRe
   static constexpr int kMinTreeWidth = 50;
   static constexpr int kImmediateRows = 200;  // top-level rows laid out at once per pass
   static constexpr int kFlushMs = 100;
-  // A layout of the tree costs about 0.1 µs per top-level row; waiting one ms
-  // per kRowsPerFlushMs rows between batches keeps it near a tenth of the time.
-  static constexpr int kRowsPerFlushMs = 1000;
+  // A layout of the tree costs about 0.15 µs per top-level row, all in one
+  // go; waiting one ms per kRowsPerFlushMs rows between batches keeps it
+  // under a twentieth of the time, so that little input ever waits for one.
+  static constexpr int kRowsPerFlushMs = 250;
 
   explicit CSokuroJView(QWidget* parent = nullptr);
   ~CSokuroJView() override;

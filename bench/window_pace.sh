@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# The pace of a scan as a user meets it: the real desktop program
+# (build/bench/app/sokuro, untouched) in an X window on Xvfb (screen 1280x800,
+# no window manager), with a fresh home and settings, nobody touching it but
+# for the keys that start the scan. pace_probe watches from outside: the files
+# read (inotify) give the scan's time, and _NET_WM_PING messages every few
+# milliseconds give the delay of an event arriving during the scan.
+#
+#   bench/window_pace.sh [--cases A,B,C] [--runs N] [--scan-runs N] [--timeout S]
+#       [--interval MS] [--size WxH] [--a-files N] [--b-files N] [--c-files N]
+#       [--jobs N] [--keep]
+#
+# A: `sokuro FOLDER` on 300 small files (200 B to 4 KB: Shift_JIS, ISO-2022-JP,
+#    UTF-16LE, English) in one folder; the time from the folder's first open.
+# B: the 20,000-file tree of compare.sh (made once, reused), with subfolders:
+#    the program starts on an empty folder next to a link to the tree, the
+#    keyboard ticks "サブフォルダーも探す" and Down selects the tree; the time
+#    from that key, next to `sokuro-scan -r --format jsonl` over the same tree
+#    (median of --scan-runs, default 3) and their ratio.
+# C: `sokuro FOLDER` on 100,000 small files in one folder.
+# Each case prints the files read against those the filter lets through, the
+# scan time, the ping delays (during the scan, and at start-up before the
+# first file for A and C), the peak resident size and the findings.
+# --runs N: each case N times (default 1); --timeout S: give up on a scan after
+# S seconds (default 600); --interval MS: between pings (default 5); --size:
+# the window's size (stored in the fresh settings; default the program's own);
+# --a-files etc.: other counts (each its own folder); --jobs N: for the build;
+# --keep: leave the logs and ping samples. Generated folders stay in $TMPDIR
+# (or /tmp) for the next run. Prints figures and never fails on them.
+set -euo pipefail
+
+self=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
+root=$(cd "$(dirname "$self")/.." && pwd)
+build="$root/build/bench"
+
+# Ends the program the way a user does, Alt+F then X (ｱﾌﾟﾘｹｰｼｮﾝの終了), or
+# with SIGTERM if that does not do it within 10 s. A program that the probe
+# started is no child of ours: its state is read from /proc.
+alive() { [[ -r /proc/$1/stat ]] && [[ $(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1) != Z ]]; }
+quit_program() {  # PID WINDOW
+  local pid=$1 i
+  if [[ -n $2 ]]; then
+    timeout 10 xdotool windowfocus --sync "$2" key --delay 100 alt+f x || true
+  fi
+  for ((i = 0; i < 100; i++)); do alive "$pid" || { echo "ended by the menu"; return; }; sleep 0.1; done
+  kill "$pid" 2>/dev/null || true
+  for ((i = 0; i < 50; i++)); do alive "$pid" || { echo "ended by SIGTERM"; return; }; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null || true
+  echo "killed"
+}
+
+# One run inside the X server and session bus:
+#   --inner start|subfolders FOLDER EXPECTED OUTDIR
+# start: `sokuro FOLDER`, the probe starting it. subfolders: the program starts
+# on OUTDIR/scratch/empty, next to OUTDIR/scratch/tree -> FOLDER; the box is
+# ticked with the keyboard and Down selects the tree.
+if [[ ${1-} == --inner ]]; then
+  mode=$2 folder=$3 expected=$4 out=$5
+  export HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_RUNTIME_DIR="$out/runtime"
+  export QT_QPA_PLATFORM=xcb
+  unset WAYLAND_DISPLAY SESSION_MANAGER QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+  mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+  cd "$HOME"
+  if [[ -n $PACE_SIZE ]]; then  # the size the window had when it was closed last
+    mkdir -p "$XDG_CONFIG_HOME/Tarn Mill"
+    printf '[CView]\nCVw=%s\nCVh=%s\n' "${PACE_SIZE%x*}" "${PACE_SIZE#*x}" \
+      > "$XDG_CONFIG_HOME/Tarn Mill/SokuroJ.conf"
+  fi
+  geometry() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/ *Geometry: //p'; }
+  probe=("$PACE_PROBE" --watch "$folder" --expect "$expected" --timeout "$PACE_TIMEOUT"
+         --interval "$PACE_INTERVAL" --samples "$out/samples" --log "$out/program.log")
+  if [[ $mode == start ]]; then
+    "${probe[@]}" -- "$PACE_SOKURO" "$folder" > "$out/probe.out" || true
+    pid=$(grep '^result ' "$out/probe.out" | tr ' ' '\n' | sed -n 's/^pid=//p')
+    window=$(grep '^result ' "$out/probe.out" | tr ' ' '\n' | sed -n 's/^window=//p')
+    [[ -n $pid ]] || { echo "the probe gave no result" >&2; exit 1; }
+    if [[ $window == 0x0 ]]; then window=; fi
+    [[ -z $window ]] || geometry "$window" > "$out/geometry"
+    quit_program "$pid" "$window" > "$out/quit"
+  else
+    mkdir -p "$out/scratch/empty"
+    ln -s "$folder" "$out/scratch/tree"
+    "$PACE_SOKURO" "$out/scratch/empty" > "$out/program.log" 2>&1 &
+    pid=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid")
+    window=${window%%$'\n'*}
+    xdotool windowfocus --sync "$window"
+    # The start-up settles (the empty folder's scan ends at once). The folder
+    # tree has the focus; three back-tabs reach the box (history, 中止, box),
+    # space ticks it, three tabs come back to the tree.
+    sleep 1
+    xdotool key --delay 50 shift+Tab shift+Tab shift+Tab space Tab Tab Tab
+    sleep 0.5
+    "${probe[@]}" --recursive --pid "$pid" --window "$window" -- xdotool key Down \
+      > "$out/probe.out" || true
+    geometry "$window" > "$out/geometry"
+    quit_program "$pid" "$window" > "$out/quit"
+    wait "$pid" || true
+  fi
+  exit 0
+fi
+
+runs=1 cases=A,B,C scan_runs=3 timeout=600 interval=5 keep=0 jobs= size=
+a_files=300 b_files=20000 c_files=100000
+while (($#)); do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --cases) cases=$2; shift 2 ;;
+    --scan-runs) scan_runs=$2; shift 2 ;;
+    --timeout) timeout=$2; shift 2 ;;
+    --interval) interval=$2; shift 2 ;;
+    --a-files) a_files=$2; shift 2 ;;
+    --b-files) b_files=$2; shift 2 ;;
+    --c-files) c_files=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    --size) size=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$self" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    *) echo "window_pace.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+
+"$root/scripts/deps.sh" libxcb1-dev
+
+if [[ ! -f $build/CMakeCache.txt ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOKURO_BUILD_TESTS=OFF
+fi
+cmake --build "$build" --target sokuro sokuro-scan pace_probe ${jobs:+-j "$jobs"}
+export PACE_SOKURO="$build/app/sokuro" PACE_PROBE="$build/bench/pace_probe"
+export PACE_TIMEOUT=$timeout PACE_INTERVAL=$interval PACE_SIZE=$size
+scan="$build/cli/sokuro-scan"
+
+workdir=$(mktemp -d "${TMPDIR:-/tmp}/sokuro-pace.XXXXXX")
+if ((keep)); then
+  trap 'echo "Logs and ping samples kept in $workdir"' EXIT
+else
+  trap 'rm -rf "$workdir"' EXIT
+fi
+# sokuro-scan reads the settings as a fresh program would: none.
+mkdir -p "$workdir/config"
+
+# Folders are made once, into a folder of their own first (a cut-short run
+# leaves no half folder), and reused.
+prepare() {  # DIR MAKE_TREE_ARGS...
+  local dir=$1
+  shift
+  if [[ -d $dir ]] && [[ -n $(ls -A "$dir") ]]; then
+    echo "Reusing $dir"
+  else
+    rm -rf "$dir.part"
+    /usr/bin/python3 "$root/bench/make_tree.py" "$@" "$dir.part"
+    if [[ -d $dir ]]; then rmdir "$dir"; fi
+    mv "$dir.part" "$dir"
+  fi
+  # Every file read once, so that the scans find them in the page cache.
+  find "$dir" -type f -print0 | xargs -0 cat > /dev/null
+}
+
+# The files the default filter lets through: not hidden (nor in a hidden
+# folder), extension not EXE, DLL, BMP or AVI.
+expected_files() {  # DIR [maxdepth args]
+  find "$1" "${@:2}" -name '.*' ! -path "$1" -prune -o -type f ! -iname '*.exe' ! -iname '*.dll' \
+    ! -iname '*.bmp' ! -iname '*.avi' -printf . | wc -c
+}
+
+findings() {  # sokuro-scan arguments
+  XDG_CONFIG_HOME="$workdir/config" "$scan" --format jsonl "$@" 2>/dev/null | wc -l
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# A figure from the probe's closing `result key=value ...` line.
+kv() { grep '^result ' "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
+
+# The pings sent in one phase (see pace_probe.c) of several runs, pooled.
+pooled_pings() {  # PHASE samples files...
+  local phase=$1 lost
+  shift
+  lost=$(cat "$@" | awk -v p="$phase" '$4 == p && $3 < 0' | wc -l)
+  cat "$@" | awk -v p="$phase" '$4 == p && $3 >= 0 { print $3 / 1000 }' | sort -g | awk -v lost="$lost" '
+    function rank(p,  i) { i = int((NR * p + 99) / 100); return v[i < 1 ? 1 : i] }
+    { v[NR] = $1; o16 += $1 > 16; o50 += $1 > 50 }
+    END {
+      if (!NR) { printf lost ? "none answered (%d unanswered)\n" : "none sent\n", lost; exit }
+      printf "%d pings: median %.2f ms, p90 %.2f, p99 %.2f, worst %.2f; over 16 ms %d, over 50 ms %d, unanswered %d\n",
+             NR, rank(50), rank(90), rank(99), v[NR], o16, o50, lost
+    }'
+}
+
+failures=0
+summary=()
+
+run_case() {  # NAME MODE FOLDER EXPECTED FINDINGS
+  local name=$1 mode=$2 folder=$3 expected=$4 found=$5 r out times=() dirs=() samples=() hwm=0
+  local over read short=0 late=0
+  echo
+  echo "Case $name: $folder, $expected files to read, $found findings (sokuro-scan)"
+  for ((r = 1; r <= runs; r++)); do
+    out="$workdir/$name-$r"
+    mkdir -p "$out"
+    if ! xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- \
+        bash "$self" --inner "$mode" "$folder" "$expected" "$out" > "$out/inner.out" 2> "$out/inner.err" \
+        || [[ ! -s $out/probe.out ]] || [[ -z $(kv "$out/probe.out" over) ]]; then
+      echo "  run $r failed:"
+      cat "$out/inner.err" "$out/probe.out" 2>/dev/null | grep -v AccessDenied | sed 's/^/    /' || true
+      failures=$((failures + 1))
+      continue
+    fi
+    echo "  run $r (window $(cat "$out/geometry" 2>/dev/null), $(cat "$out/quit")):"
+    grep -v '^result' "$out/probe.out" | sed 's/^/    /'
+    over=$(kv "$out/probe.out" over) read=$(kv "$out/probe.out" files)
+    if [[ $over != all ]]; then
+      short=$((short + 1))
+      echo "    CUT SHORT ($over): $read of $expected files read"
+      if [[ $mode == subfolders ]]; then
+        echo "    (if only the files at the top were read, the box was not ticked)"
+      fi
+    fi
+    times+=("$(kv "$out/probe.out" start_to_end_ms)")
+    dirs+=("$(kv "$out/probe.out" dir_to_end_ms)")
+    samples+=("$out/samples")
+    late=$(awk -v a="$late" -v b="$(kv "$out/probe.out" late_max_ms)" 'BEGIN { print (b > a ? b : a) }')
+    hwm=$(( $(kv "$out/probe.out" hwm_kb) > hwm ? $(kv "$out/probe.out" hwm_kb) : hwm ))
+  done
+  ((${#times[@]})) || return 0
+  local from="the key"
+  if [[ $mode == start ]]; then from="start-up"; fi
+  summary+=("Case $name ($expected files; median of ${#times[@]} runs, $short of them cut short):"
+            "  scan: $(median "${times[@]}") ms from $from, $(median "${dirs[@]}") ms from the folder's first open"
+            "  pings during the scan: $(pooled_pings scan "${samples[@]}")")
+  if [[ $mode == start ]]; then
+    summary+=("  pings at start-up, before the first file: $(pooled_pings startup "${samples[@]}")")
+  fi
+  summary+=("  peak resident size $((hwm / 1024)) MB ($hwm KB); findings (sokuro-scan) $found"
+            "  the probe's own worst wake-up delay: $late ms (more than a few: a busy machine)")
+  last_window_ms=$(median "${times[@]}")
+}
+
+tmp=${TMPDIR:-/tmp}
+for c in ${cases//,/ }; do
+  case $c in
+    A|C)
+      n=$c_files
+      if [[ $c == A ]]; then n=$a_files; fi
+      dir="$tmp/sokuro-pace-flat-$n"
+      prepare "$dir" --seed "$n" --files "$n" --min-size 200 --max-size 4096 --flat \
+        --classes sjis,iso2022jp,utf16le,ascii
+      run_case "$c" start "$dir" "$(expected_files "$dir" -maxdepth 1)" "$(findings "$dir")"
+      if [[ $c == A ]]; then
+        summary+=("  (target for A: the last file read within 1000 ms of the selection)")
+      fi
+      ;;
+    B)
+      dir="$tmp/sokuro-compare-$b_files-20000"
+      prepare "$dir" --seed 20000 --files "$b_files" --min-size 1024 --max-size 204800
+      scan_ns=()
+      for ((i = 0; i < scan_runs; i++)); do
+        t=$(date +%s%N)
+        XDG_CONFIG_HOME="$workdir/config" "$scan" -r --format jsonl "$dir" > /dev/null 2>&1
+        scan_ns+=($(($(date +%s%N) - t)))
+      done
+      last_window_ms=
+      run_case B subfolders "$dir" "$(expected_files "$dir")" "$(findings -r "$dir")"
+      scan_ms=$(awk -v n="$(median "${scan_ns[@]}")" 'BEGIN { printf "%.1f", n / 1e6 }')
+      summary+=("  sokuro-scan -r --format jsonl: $scan_ms ms (median of $scan_runs)")
+      if [[ -n $last_window_ms ]]; then
+        summary+=("$(awk -v w="$last_window_ms" -v s="$scan_ms" \
+          'BEGIN { printf "  window / sokuro-scan %.2f (target: at most 3)", w / s }')")
+      fi
+      ;;
+    *) echo "window_pace.sh: no case $c (A, B or C)" >&2; exit 2 ;;
+  esac
+done
+
+echo
+echo "Summary (Xvfb 1280x800, no window manager; load average $(cut -d' ' -f1-3 /proc/loadavg)):"
+printf '%s\n' "${summary[@]}"
+echo "(targets for every case: pings during the scan p99 below 16 ms, worst below 50 ms)"
+((failures == 0)) || { echo "$failures run(s) could not be made; see above" >&2; exit 1; }
