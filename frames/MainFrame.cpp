@@ -443,19 +443,35 @@ void CMainFrame::SavePlacement() {
   settings.WriteInt(CSettings::kCView, CSettings::kCVh, height());
 }
 
+namespace {
+
+// A Yes/No question with Yes as its default button. Esc and the close button
+// answer `escape`: the answer that leaves everything as it is.
+QMessageBox::StandardButton AskYesNo(QWidget* owner, QMessageBox::Icon icon, const QString& caption,
+                                     const QString& text, QMessageBox::StandardButton escape) {
+  QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(escape);
+  box.exec();
+  return box.standardButton(box.clickedButton());
+}
+
+}  // namespace
+
 void CMainFrame::OnDeleteRegistryAndExit() {
-  // The first question is whether to cancel: only No goes on.
-  if (QMessageBox::warning(this, kCaption,
-                           QStringLiteral("Sokuroの使用しているレジストリーを削除して終了する機能です。"
-                                          "レジストリーを削除するとSokuroの動作状況が変化します。\n"
-                                          "この操作を中止しますか？"),
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::No)
+  // The first question is whether to cancel: only No goes on. Closing either
+  // box without an answer cancels.
+  if (AskYesNo(this, QMessageBox::Warning, kCaption,
+               QStringLiteral("Sokuroの使用しているレジストリーを削除して終了する機能です。"
+                              "レジストリーを削除するとSokuroの動作状況が変化します。\n"
+                              "この操作を中止しますか？"),
+               QMessageBox::Yes) != QMessageBox::No)
     return;
-  if (QMessageBox::question(this, QStringLiteral("レジストリーを削除"),
-                            QStringLiteral("レジストリーを削除して終了します。\n\n"
-                                           "レジストリーを削除すると\n Sokuroの動作状況が変化します。\n\n"
-                                           "レジストリーを削除して、終了して良いのですね？\n"),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+  if (AskYesNo(this, QMessageBox::Question, QStringLiteral("レジストリーを削除"),
+               QStringLiteral("レジストリーを削除して終了します。\n\n"
+                              "レジストリーを削除すると\n Sokuroの動作状況が変化します。\n\n"
+                              "レジストリーを削除して、終了して良いのですね？\n"),
+               QMessageBox::No) != QMessageBox::Yes)
     return;
   // What the end would write is written now, then deleted with everything else.
   SavePlacement();

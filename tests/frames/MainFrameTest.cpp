@@ -1,6 +1,7 @@
 // The main frame: placement, status bar panes, delete-and-exit.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
@@ -152,6 +153,37 @@ TEST_F(MainFrameTest, DeleteAndExitAnsweredNoSecondChangesNothing) {
   EXPECT_EQ(second->text, QString::fromUtf8(kSecondQuestion));
   EXPECT_EQ(m_exitCode, -1);
   EXPECT_EQ(StoredSettings()->ReadString(CSettings::kSettings, "nList0", ""), "EXE");
+}
+
+// Esc, or the close button, on either question keeps everything: the first
+// box's Esc means "cancel", never "go on".
+TEST_F(MainFrameTest, DeleteAndExitClosedWithoutAnAnswerChangesNothing) {
+  for (int boxToClose : {0, 1}) {
+    for (bool closeButton : {false, true}) {
+      std::vector<QString> captions;
+      auto* timer = new QTimer;
+      timer->setInterval(5);
+      QObject::connect(timer, &QTimer::timeout, [&, timer, boxToClose, closeButton] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->property("handled").toBool()) return;
+        box->setProperty("handled", true);
+        captions.push_back(box->windowTitle());
+        if (static_cast<int>(captions.size()) - 1 < boxToClose) {
+          box->button(QMessageBox::No)->click();  // the first box's way on
+        } else {
+          timer->stop();
+          timer->deleteLater();
+          if (closeButton) box->close();
+          else QTest::keyClick(box, Qt::Key_Escape);
+        }
+      });
+      timer->start();
+      Frame().Execute(res::kIdDeleteRegistryExit);
+      EXPECT_EQ(captions.size(), static_cast<std::size_t>(boxToClose + 1)) << boxToClose << closeButton;
+      EXPECT_EQ(m_exitCode, -1);
+      EXPECT_EQ(StoredSettings()->ReadString(CSettings::kSettings, "nList0", ""), "EXE");
+    }
+  }
 }
 
 TEST_F(MainFrameTest, DeleteAndExitDeletesEverythingAndTheNextStartRestoresDefaults) {
