@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "tests/support/TempTree.h"
 
@@ -20,9 +22,18 @@ int main(int argc, char** argv) {
     constexpr uid_t kNobody = 65534;
     if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) return 77;
   }
-  TempTree home;
-  setenv("XDG_CONFIG_HOME", home.Path("config").c_str(), 1);
-  setenv("HOME", home.Root().c_str(), 1);
+  // The home folder: a temporary one, or one that the process starting this
+  // one made and removes (a child that ends the process itself, with no
+  // destructors run, would leave its own behind).
+  std::optional<TempTree> ownHome;
+  std::string home;
+  if (const char* given = std::getenv("SOKURO_TEST_HOME")) {
+    home = given;
+  } else {
+    home = ownHome.emplace().Root();
+  }
+  setenv("XDG_CONFIG_HOME", (home + "config").c_str(), 1);
+  setenv("HOME", home.c_str(), 1);
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);

@@ -2,11 +2,13 @@
 // again as a child process whose test starts the program on a settings file,
 // answers both questions and lets the command end the process itself.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,11 +22,20 @@ constexpr const char* kChildVariable = "SOKURO_TEST_DELETE_EXIT_SETTINGS";
 
 TEST(DeleteAndExitProcessTest, TheProcessEndsAndNothingIsWrittenAfterTheDeletion) {
   TempTree tree;
+  tree.MakeDir("home");
+  tree.MakeDir("tmp");
+  tree.MakeDir("runtime");
+  chmod(tree.Path("runtime").c_str(), 0700);
   const std::string path = tree.Path("settings.conf");
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     setenv(kChildVariable, path.c_str(), 1);
+    // The child ends without destructors: its home is this test's to remove,
+    // and whatever else it leaves in its temporary folder shows below.
+    setenv("SOKURO_TEST_HOME", tree.Path("home/").c_str(), 1);
+    setenv("TMPDIR", tree.Path("tmp").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", tree.Path("runtime").c_str(), 1);  // Qt's, else made in TMPDIR
     execl("/proc/self/exe", "frames_tests", "--gtest_filter=DeleteAndExitChild.*", nullptr);
     _exit(127);
   }
@@ -44,6 +55,8 @@ TEST(DeleteAndExitProcessTest, TheProcessEndsAndNothingIsWrittenAfterTheDeletion
   EXPECT_EQ(content.str().find("[Settings]"), std::string::npos) << content.str();
   EXPECT_EQ(content.str().find("CView"), std::string::npos) << content.str();
   EXPECT_EQ(content.str().find("SpW"), std::string::npos) << content.str();
+  for (const auto& left : std::filesystem::directory_iterator(tree.Path("tmp")))
+    ADD_FAILURE() << "the child left " << left.path();
 }
 
 // The child's part; skipped when the test binary runs on its own.
