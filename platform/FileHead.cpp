@@ -5,18 +5,45 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
-long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t size) {
-  // Ask first, so that FIFOs, sockets and devices are never opened at all.
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  // The path may have been replaced since the check.
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+namespace {
+
+// Opens for reading the very file that `pathFd` (opened with O_PATH) stands
+// for, through /proc/self/fd: a link swapped since cannot send the open
+// elsewhere. Without /proc (a bare chroot) the path is opened again and must
+// still name the same file; only there can a swap reach another object.
+int ReopenForReading(int pathFd, const std::string& path, const struct stat& st) {
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  char proc[32];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", pathFd);
+  int fd = open(proc, kFlags);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  fd = open(path.c_str(), kFlags);
+  struct stat again {};
+  if (fd >= 0 && (fstat(fd, &again) != 0 || again.st_dev != st.st_dev || again.st_ino != st.st_ino)) {
     close(fd);
     return -1;
   }
+  return fd;
+}
+
+}  // namespace
+
+long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t size) {
+  // The kind of file is taken from the object the path names now, opened
+  // without any access (O_PATH opens no device, FIFO or socket, and so has
+  // none of their side effects); only a regular file is then opened for reading.
+  const int pathFd = open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (pathFd < 0) return -1;
+  struct stat st {};
+  if (fstat(pathFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(pathFd);
+    return -1;
+  }
+  const int fd = ReopenForReading(pathFd, path, st);
+  close(pathFd);
+  if (fd < 0) return -1;
   // One read does it for local files. Read on only while the file is known to
   // be longer than what came (a network file system may hand out less).
   std::size_t got = 0;
