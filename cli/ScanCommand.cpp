@@ -50,13 +50,34 @@ ScanCounts Counts(const CPrinterView& view, const CCountingEngine& engine) {
 }  // namespace
 
 std::string CScanCommand::AbsoluteFolder(const std::string& argument) {
+  namespace fs = std::filesystem;
   if (argument.empty()) return {};
   std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(argument, error);
+  const fs::path path = fs::absolute(argument, error);
   if (error) return {};
-  std::string folder = path.lexically_normal().string();
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
+  // "." and doubled separators can go by the letter; ".." cannot: after a link
+  // to a folder it leads where the kernel takes it, not to the folder the text
+  // names. So the part up to the last ".." is resolved as the kernel resolves
+  // it, and what follows is kept as written.
+  fs::path upToLastParent, rest;
+  for (const fs::path& part : path) {
+    if (part == "..") {
+      upToLastParent /= rest;
+      upToLastParent /= part;
+      rest.clear();
+    } else {
+      rest /= part;
+    }
+  }
+  fs::path folder = path.lexically_normal();
+  if (!upToLastParent.empty()) {
+    const fs::path resolved = fs::canonical(upToLastParent, error);
+    // A part that does not resolve: the path as given, for the kernel to refuse.
+    folder = error ? path : (resolved / rest).lexically_normal();
+  }
+  std::string text = folder.string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
 }
 
 int CScanCommand::Run() {

@@ -12,8 +12,10 @@ class CScanCommand {
 
   int Run();
 
-  // The folder argument as an absolute, normalised path ending with '/';
-  // empty when it has none (an empty argument, no working folder).
+  // The folder argument as an absolute path ending with '/', without "." or
+  // ".." parts: a ".." goes where the kernel takes it (through links), the
+  // rest is kept as written. Empty when it has none (an empty argument, no
+  // working folder).
   static std::string AbsoluteFolder(const std::string& argument);
 
  private:
