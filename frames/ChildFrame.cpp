@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QSplitter>
+#include <algorithm>
 
 #include "app/SokuroJApp.h"
 #include "engine/SokuroJDoc.h"
@@ -58,9 +59,16 @@ CChildFrame::CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWi
     m_pSplitter->handle(i)->setAccessibleName(QStringLiteral("列の境界"));
   m_pSplitter->setStretchFactor(0, 0);
   m_pSplitter->setStretchFactor(1, 1);
-  const int width = std::max(m_app.Settings().ReadInt(CSettings::kCView, CSettings::kSpW,
-                                                      CSettings::kSpWDefault),
-                             CSettings::kMinSplitterWidth);
+  // The stored width, at least the minimum, and never so wide that the
+  // results column would vanish: the right column gives way first when the
+  // left one is too wide for the window, and a width near int's limit made the
+  // splitter's arithmetic overflow and leave the window blank.
+  const int window = m_app.MainFrame() ? m_app.MainFrame()->width()
+                                       : CMainFrame::AvailableDesktopSize().width();
+  const int width = std::clamp(m_app.Settings().ReadInt(CSettings::kCView, CSettings::kSpW,
+                                                        CSettings::kSpWDefault),
+                               CSettings::kMinSplitterWidth,
+                               std::max(CSettings::kMinSplitterWidth, window - kResultsRoom));
   m_pSplitter->setSizes({width, 1000});
   setWidget(m_pSplitter);
 

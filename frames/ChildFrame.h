@@ -16,6 +16,9 @@ class CChildFrame : public QMdiSubWindow, public CCmdTarget {
   Q_OBJECT
  public:
   static constexpr int kMinColumnWidth = 20;  // the column hides when narrower
+  // What a stored left column leaves of the main window at least: the
+  // results tree's 50 pixels and the borders around it.
+  static constexpr int kResultsRoom = 80;
 
   CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWidget* parent = nullptr);
   ~CChildFrame() override;

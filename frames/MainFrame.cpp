@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSplitter>
 #include <QSizeGrip>
 #include <QStatusBar>
@@ -73,12 +75,18 @@ CMainFrame::CMainFrame(CSokuroJApp& app) : m_app(app) {
     return dir.isEmpty() ? dir : dir + '/';
   };
 
-  // The placement is used as stored, even off the screen.
+  // The placement is used as stored, even off the screen; only a size beyond
+  // the desktop is cut to it: a window larger than every screen cannot be
+  // used, and its drawing alone would take gigabytes. What is saved at the end
+  // is the window's real size.
   CSettings& settings = m_app.Settings();
   move(settings.ReadInt(CSettings::kCView, CSettings::kCVx, CSettings::kCVxDefault),
        settings.ReadInt(CSettings::kCView, CSettings::kCVy, CSettings::kCVyDefault));
-  resize(settings.ReadInt(CSettings::kCView, CSettings::kCVw, CSettings::kCVwDefault),
-         settings.ReadInt(CSettings::kCView, CSettings::kCVh, CSettings::kCVhDefault));
+  const QSize desktop = AvailableDesktopSize();
+  resize(std::min(settings.ReadInt(CSettings::kCView, CSettings::kCVw, CSettings::kCVwDefault),
+                  desktop.width()),
+         std::min(settings.ReadInt(CSettings::kCView, CSettings::kCVh, CSettings::kCVhDefault),
+                  desktop.height()));
 
   m_pMdiArea = new QMdiArea(this);
   m_pMdiArea->setAccessibleName("ウィンドウ");
@@ -432,6 +440,15 @@ void CMainFrame::ArrangeIcons() {
     w->move(x, area.height() - size.height());
     x += size.width();
   }
+}
+
+QSize CMainFrame::AvailableDesktopSize() {
+  // Every screen's available area together; with no screen, no limit that
+  // matters.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableVirtualGeometry() : QRect();
+  constexpr int kNoScreen = 1 << 15;  // the largest window size X11 takes
+  return area.isEmpty() ? QSize(kNoScreen, kNoScreen) : area.size();
 }
 
 void CMainFrame::SavePlacement() {

@@ -63,6 +63,8 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
   std::function<QString()> m_programFolder;
   // Writes the placement unless the window is minimized or maximized.
   void SavePlacement();
+  // The size of the desktop that windows can use: all screens together.
+  static QSize AvailableDesktopSize();
 
   QMdiArea* MdiArea() const { return m_pMdiArea; }
   QToolBar* ToolBar() const { return m_pToolBar; }

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +48,34 @@ TEST_F(MainFrameTest, PlacementIsSavedAndRestored) {
   Start();
   EXPECT_EQ(Frame().size(), QSize(640, 420));
   EXPECT_EQ(Frame().pos(), QPoint(40, 30));
+}
+
+// A stored size beyond the desktop opens a window as large as the desktop
+// (the place stays as stored), a column wider than the desktop is cut too,
+// and what is written at the end is what the windows really were.
+TEST_F(MainFrameTest, HugeStoredSizesAreCutToTheDesktopAndNotWrittenBack) {
+  Stop();
+  {
+    CSettings stored(SettingsPath());
+    stored.WriteInt(CSettings::kCView, CSettings::kCVx, -3000);
+    stored.WriteInt(CSettings::kCView, CSettings::kCVw, 99999999);
+    stored.WriteInt(CSettings::kCView, CSettings::kCVh, 99999999);
+    stored.WriteInt(CSettings::kCView, CSettings::kSpW, 2147483647);
+  }
+  Start();
+  const QSize desktop = CMainFrame::AvailableDesktopSize();
+  EXPECT_EQ(Frame().size(), desktop);
+  EXPECT_EQ(Frame().pos().x(), -3000);  // off the screen, as stored
+  QSplitter* splitter = Frame().ActiveChild()->Splitter();
+  ASSERT_TRUE(WaitFor([&] { return splitter->width() > 100; }));
+  const QList<int> sizes = splitter->sizes();
+  EXPECT_GT(sizes.value(1), 0) << "the results column is gone";
+  EXPECT_LE(sizes.value(0), splitter->width());
+  Stop();
+  auto stored = StoredSettings();
+  EXPECT_EQ(stored->ReadInt(CSettings::kCView, "CVw", 0), desktop.width());
+  EXPECT_EQ(stored->ReadInt(CSettings::kCView, "CVh", 0), desktop.height());
+  EXPECT_LE(stored->ReadInt(CSettings::kCView, "SpW", 0), desktop.width());
 }
 
 TEST_F(MainFrameTest, ClosingWhileMaximizedKeepsTheEarlierPlacement) {
