@@ -274,15 +274,15 @@ void CSokuroJApp::OpenInEditor(const std::string& path) {
   // (1019), or the desktop's application for text files (1018); the simple
   // editor whenever the choice names nothing.
   std::optional<DesktopEntry> textApplication;
-  QString editor;
+  std::string editor;
   if (m_nEdType == CSettings::kEdTypeNamed) {
-    editor = QString::fromStdString(m_pSettings->ReadString(CSettings::kSettings, CSettings::kEName, ""));
+    editor = m_pSettings->ReadString(CSettings::kSettings, CSettings::kEName, "");
   } else if (m_nEdType != CSettings::kEdTypeNotepad) {
     // One lookup: the entry is started, its program only tells whether it is usable.
     textApplication = DefaultApplicationFor(MimeTypeForFile("file.TXT"));
     if (textApplication && ExtractProgramPath(textApplication->exec).empty()) textApplication.reset();
   }
-  if (editor.isEmpty() && !textApplication) editor = FindSimpleTextEditor();
+  if (editor.empty() && !textApplication) editor = FindSimpleTextEditor().toStdString();
 
   const std::string extension = ExtensionOf(path, 1);
   for (const std::string& entry : m_rList) {
@@ -291,8 +291,8 @@ void CSokuroJApp::OpenInEditor(const std::string& path) {
     // A program that cannot be started is simply not started.
     if (textApplication)
       StartDesktopEntry(*textApplication, path);
-    else if (!editor.isEmpty())
-      StartProgram(editor, {file});
+    else if (!editor.empty())
+      StartProgram(editor, {path});
     return;
   }
   // Not on the editor list: the desktop's application for the file's type.

@@ -154,15 +154,8 @@ std::optional<DesktopEntry> FindDesktopEntry(const std::string& desktopFileId) {
 }
 
 bool StartDesktopEntry(const DesktopEntry& entry, const std::string& path) {
-  const QByteArray bytes = QByteArray::fromStdString(path);
-  // The program gets the path through the locale's encoding; one that does
-  // not survive it would name another file.
-  if (QFile::encodeName(QFile::decodeName(bytes)) != bytes) return false;
+  // The path's own bytes go into the argument vector, whatever they are.
   const auto argv = ExpandExecLine(entry.exec, path);
   if (!argv) return false;
-  QStringList arguments;
-  for (std::size_t i = 1; i < argv->size(); ++i) {
-    arguments << QFile::decodeName(QByteArray::fromStdString((*argv)[i]));
-  }
-  return StartProgram(QFile::decodeName(QByteArray::fromStdString(argv->front())), arguments);
+  return StartProgram(argv->front(), std::vector<std::string>(argv->begin() + 1, argv->end()));
 }

@@ -57,7 +57,6 @@ std::optional<DesktopEntry> FindDesktopEntry(const std::string& desktopFileId);
 // Starts the entry's program on `path` (an absolute file path, bytes as the
 // file system has them): ExpandExecLine, then StartProgram with the first
 // argument as the program (looked up along PATH) and the others as its
-// arguments. Not waited for. False when the Exec line cannot be expanded, the
-// path cannot be passed unchanged (not valid in the locale's encoding), or
-// the program cannot be found or started.
+// arguments, the path as its own bytes. Not waited for. False when the Exec
+// line cannot be expanded or the program cannot be found or started.
 bool StartDesktopEntry(const DesktopEntry& entry, const std::string& path);

@@ -1,10 +1,11 @@
 #pragma once
 // Starting outside programs: never through a shell. The program gets its
-// arguments one by one, whatever characters they hold, and is not waited for.
+// arguments one by one, each as its own bytes (a file name that is not valid
+// UTF-8 arrives as it is on disk), and is not waited for.
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
-// Looks `program` up along PATH (unless it is a path) and starts it detached
+// Looks `program` up along PATH (unless it holds a '/') and starts it detached
 // with `arguments`. False when it cannot be found or started.
-bool StartProgram(const QString& program, const QStringList& arguments);
+bool StartProgram(const std::string& program, const std::vector<std::string>& arguments);

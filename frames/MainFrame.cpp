@@ -522,7 +522,7 @@ void CMainFrame::OpenWithAssociatedProgram(const std::string& path) {
   if (QMessageBox::critical(this, kCaption, question, QMessageBox::Yes | QMessageBox::No) ==
       QMessageBox::Yes) {
     const QString editor = FindSimpleTextEditor();
-    if (!editor.isEmpty()) StartProgram(editor, {QFile::decodeName(QByteArray::fromStdString(path))});
+    if (!editor.isEmpty()) StartProgram(editor.toStdString(), {path});
   }
 }
 

@@ -123,6 +123,34 @@ TEST_F(LauncherTest, EditorChoiceFallsBackToTheSimpleEditor) {
   }
 }
 
+// Every route hands the program the file name's own bytes: Latin-1 and
+// Shift_JIS names, which are not UTF-8, are not turned into other names.
+TEST_F(LauncherTest, NamesInLegacyEncodingsReachEveryRouteUnchanged) {
+  Register("csv.desktop", "\"" + m_env.Path("apps/csv-app") + "\" %f", "text/csv");
+  Register("text.desktop", "\"" + m_env.Path("apps/text app") + "\" %U", "text/plain");
+  App().Settings().WriteString(CSettings::kSettings, CSettings::kEName, m_env.Path("bin/named-editor"));
+  struct Route {
+    std::int32_t edType;
+    const char* extension;
+    std::string log;
+  } routes[] = {
+      {CSettings::kEdTypeNotepad, ".txt", "editor"},
+      {CSettings::kEdTypeNamed, ".txt", "named"},
+      {CSettings::kEdTypeAssociated, ".txt", "text-app"},
+      {CSettings::kEdTypeNotepad, ".csv", "csv-app"},  // not on the list: the type's application
+  };
+  for (const std::string stem : {"caf\xe9", "\x93\xfa\x96\x7b\x8c\xea"}) {
+    for (const Route& r : routes) {
+      const std::string file = m_tree.WriteFile(stem + r.extension, "x");
+      UseLists(r.edType, {"TXT"});
+      App().OpenInEditor(file);
+      ASSERT_TRUE(WaitForLog(r.log)) << r.log;
+      EXPECT_EQ(ReadLog(Log(r.log)), file + "\n") << r.log;
+      std::remove(Log(r.log).c_str());
+    }
+  }
+}
+
 TEST_F(LauncherTest, ListEntriesMatchUpperCaseExtensionsOnly) {
   UseLists(CSettings::kEdTypeNotepad, {"txt"});
   // "txt" in lower case never matches; nothing is registered for the type,

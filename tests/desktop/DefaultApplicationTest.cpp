@@ -263,13 +263,28 @@ TEST_F(DefaultApplicationTest, StartsTheDefaultApplicationWithThePathAsOneArgume
   EXPECT_FALSE(QFile::exists(QString::fromStdString(marker))) << "a shell ran part of the path";
 }
 
+// Names in legacy encodings (Latin-1, Shift_JIS) reach the program as the
+// bytes the file system holds, not as replacement characters.
+TEST_F(DefaultApplicationTest, ANameThatIsNotUtf8ArrivesAsItsOwnBytes) {
+  TempTree tree;
+  for (const std::string name : {"caf\xe9.txt", "\x93\xfa\x96\x7b\x8c\xea.txt"}) {
+    const std::string log = tree.Path("log-" + std::to_string(name.size()));
+    const std::string recorder = MakeRecorder(tree, log, "bin/recorder-" + std::to_string(name.size()));
+    const std::string path = tree.WriteFile(name, "x");
+    DesktopEntry entry;
+    entry.exec = "\"" + recorder + "\" %f";
+    ASSERT_TRUE(StartDesktopEntry(entry, path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QString::fromStdString(log)); }, 5000));
+    EXPECT_EQ(ReadLog(log), path + "\n");
+  }
+}
+
 TEST_F(DefaultApplicationTest, WhatCannotBeStartedIsReported) {
   TempTree tree;
   const std::string recorder = MakeRecorder(tree, tree.Path("log.txt"));
   const std::pair<std::string, std::string> cases[] = {
       {"sokuro-no-such-program %f", "/tmp/memo.txt"},
-      {"\"" + recorder + " %f", "/tmp/memo.txt"},       // unterminated quote
-      {"\"" + recorder + "\" %f", "/tmp/caf\xe9.txt"},  // not UTF-8: would name another file
+      {"\"" + recorder + " %f", "/tmp/memo.txt"},  // unterminated quote
   };
   for (const auto& [exec, path] : cases) {
     DesktopEntry entry;
