@@ -77,11 +77,16 @@ bool CScanEngine::HasQueuedEntries() const {
 ListResult CScanEngine::ListFolder(const std::string& folder, CScanQueue& queue) {
   CDirReader dir;
   if (!dir.Open(folder)) return ListResult::kUnreadable;
-  if (!queue.AdmitFolder(dir.Identity(), dir.FileSystemType())) return ListResult::kSkipped;
+  const std::string fileSystem = dir.FileSystemType();
+  if (!queue.AdmitFolder(dir.Identity(), fileSystem)) return ListResult::kSkipped;
+  // Links in a pseudo file system that lead out of it (/proc/PID/root, cwd,
+  // exe, fd/N) are not followed: a scan of /proc stays in /proc.
+  const bool pseudo = IsPseudoFileSystem(fileSystem);
   CDirReader::Entry e;
   while (dir.Next(e)) {
     // Skips "." and "..", and every hidden file or folder.
     if (e.name.empty() || e.name.front() == '.') continue;
+    if (pseudo && e.linksElsewhere) continue;
     CDirEntry entry;
     entry.m_strPath.reserve(folder.size() + e.name.size() + 1);
     entry.m_strPath.append(folder).append(e.name);

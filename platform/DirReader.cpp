@@ -52,6 +52,7 @@ bool CDirReader::Next(Entry& entry) {
     return false;
   }
   entry.name = d->d_name;
+  entry.linksElsewhere = false;
   switch (d->d_type) {
     case DT_DIR:
       entry.isFolder = true;
@@ -60,7 +61,13 @@ bool CDirReader::Next(Entry& entry) {
     case DT_UNKNOWN: {
       // A link counts as what it points to; a dangling link is a file.
       struct stat st {};
-      entry.isFolder = fstatat(dirfd(m_pDir), d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+      const bool target = fstatat(dirfd(m_pDir), d->d_name, &st, 0) == 0;
+      entry.isFolder = target && S_ISDIR(st.st_mode);
+      struct stat self {};
+      entry.linksElsewhere =
+          target && st.st_dev != m_identity.device &&
+          (d->d_type == DT_LNK ||
+           (fstatat(dirfd(m_pDir), d->d_name, &self, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(self.st_mode)));
       break;
     }
     default:

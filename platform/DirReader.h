@@ -20,6 +20,8 @@ class CDirReader {
   struct Entry {
     std::string_view name;  // valid until the next call of Next
     bool isFolder = false;  // a folder, or a link to one
+    // A link whose target lies on another file system than this folder.
+    bool linksElsewhere = false;
   };
 
   CDirReader() = default;

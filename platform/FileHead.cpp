@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -28,7 +30,29 @@ int ReopenForReading(int pathFd, const std::string& path, const struct stat& st)
   return fd;
 }
 
+// Files whose reading takes something away: the kernel's message log in
+// proc, the trace pipes in tracefs (also seen through debugfs).
+bool ReadingConsumes(int pathFd, std::string_view name) {
+  constexpr unsigned long kProc = 0x9fa0, kTracefs = 0x74726163, kDebugfs = 0x64626720;
+  const bool kmsg = name == "kmsg";
+  if (!kmsg && name != "trace_pipe" && name != "trace_pipe_raw") return false;
+  struct statfs fs {};
+  if (fstatfs(pathFd, &fs) != 0) return true;  // cannot tell: better not
+  const auto type = static_cast<unsigned long>(fs.f_type);
+  return kmsg ? type == kProc : type == kTracefs || type == kDebugfs;
+}
+
 }  // namespace
+
+bool ReadingConsumesData(const std::string& path) {
+  const int pathFd = open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (pathFd < 0) return false;
+  const std::size_t slash = path.rfind('/');
+  const bool consumes =
+      ReadingConsumes(pathFd, std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1));
+  close(pathFd);
+  return consumes;
+}
 
 long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t size) {
   // The kind of file is taken from the object the path names now, opened
@@ -37,7 +61,9 @@ long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t si
   const int pathFd = open(path.c_str(), O_PATH | O_CLOEXEC);
   if (pathFd < 0) return -1;
   struct stat st {};
-  if (fstat(pathFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const std::size_t slash = path.rfind('/');
+  if (fstat(pathFd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ReadingConsumes(pathFd, std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1))) {
     close(pathFd);
     return -1;
   }

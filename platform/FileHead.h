@@ -9,4 +9,10 @@
 // The file is opened with O_NONBLOCK | O_NOCTTY and without locks. Returns the
 // number of bytes read, or -1 when the file is not a regular file or cannot be
 // opened or read.
+// A file whose reading changes state (the kernel's message log /proc/kmsg, the
+// trace pipes of tracefs) is never read either.
 long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t size);
+
+// Whether reading the file at `path` would take data away from others
+// (/proc/kmsg, tracefs's trace_pipe): such files are never read.
+bool ReadingConsumesData(const std::string& path);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/ScanEngine.h"
@@ -92,6 +93,28 @@ TEST(ListFolderTest, EachFolderIsListedOncePerScan) {
   EXPECT_EQ(queue.size(), 1u);
   queue.clear();  // a new scan
   EXPECT_EQ(engine.ListFolder(tree.Path("alias/"), queue), ListResult::kListed);
+}
+
+// A scan that begins in /proc stays there: /proc/PID/root and cwd lead to
+// the whole root file system, exe and fd/N to files elsewhere.
+TEST(ListFolderTest, LinksOutOfAPseudoFileSystemAreNotFollowed) {
+  if (access("/proc/self/", R_OK) != 0) GTEST_SKIP() << "no /proc here";
+  CScanEngine engine;
+  CScanQueue queue;
+  ASSERT_EQ(engine.ListFolder("/proc/self/", queue), ListResult::kListed);
+  std::set<std::string> paths;
+  for (const CDirEntry& e : queue) paths.insert(e.m_strPath);
+  for (const char* gone : {"/proc/self/root/", "/proc/self/cwd/", "/proc/self/exe"})
+    EXPECT_EQ(paths.count(gone), 0u) << gone;
+  for (const char* kept : {"/proc/self/fd/", "/proc/self/status"}) EXPECT_EQ(paths.count(kept), 1u) << kept;
+
+  // Elsewhere a link to another file system is followed as before.
+  TempTree tree;
+  tree.Symlink("/proc/self/status", "status-link");
+  queue.clear();
+  ASSERT_EQ(engine.ListFolder(tree.Root(), queue), ListResult::kListed);
+  ASSERT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue.front().m_strPath, tree.Path("status-link"));
 }
 
 TEST(ListFolderTest, PseudoFileSystemsAreEnteredOnlyWhereTheScanBegan) {

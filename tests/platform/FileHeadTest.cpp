@@ -29,6 +29,20 @@ TEST(FileHeadTest, ReadsRegularFilesThroughLinksAndNothingElse) {
   EXPECT_EQ(ReadFileHead("/dev/null", buffer, sizeof buffer), -1);
 }
 
+// Reading the kernel's message log takes the messages away from the system
+// log: a scan never reads it. A file of that name elsewhere is just a file.
+TEST(FileHeadTest, FilesWhoseReadingChangesStateAreNeverRead) {
+  TempTree tree;
+  const std::string plain = tree.WriteFile("kmsg", "not the log");
+  unsigned char buffer[16];
+  EXPECT_FALSE(ReadingConsumesData(plain));
+  EXPECT_EQ(ReadFileHead(plain, buffer, sizeof buffer), 11);
+  if (access("/proc/kmsg", F_OK) != 0) GTEST_SKIP() << "no /proc/kmsg here";
+  EXPECT_TRUE(ReadingConsumesData("/proc/kmsg"));
+  EXPECT_EQ(ReadFileHead("/proc/kmsg", buffer, sizeof buffer), -1);
+  EXPECT_FALSE(ReadingConsumesData("/proc/self/status"));
+}
+
 // A link flipped between a regular file and a FIFO while it is read again and
 // again: the FIFO is never opened (inotify sees every open of it; taking the
 // file's kind from the object itself opens nothing).
