@@ -5,3 +5,9 @@ ListResult CCountingEngine::ListFolder(const std::string& folder, CScanQueue& qu
   if (result == ListResult::kListed) ++m_nFoldersListed;
   return result;
 }
+
+void CCountingEngine::OnUnreadable(const std::string& path, int error) {
+  if (!m_report) return;
+  ++m_nUnreadable;
+  m_report(path, error);
+}

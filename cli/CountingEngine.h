@@ -1,17 +1,27 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/ScanEngine.h"
 
-// The scan engine, counting the folders it lists, for the progress display.
+// The scan engine, counting the folders it lists and the entries it cannot
+// read, for the progress display and the exit status.
 class CCountingEngine : public CScanEngine {
  public:
   ListResult ListFolder(const std::string& folder, CScanQueue& queue) override;
+  void OnUnreadable(const std::string& path, int error) override;
 
   // Folders whose entries were appended to a queue.
   std::int64_t FoldersListed() const { return m_nFoldersListed; }
+  // Files and folders that could not be read while reporting was on.
+  std::int64_t Unreadable() const { return m_nUnreadable; }
+
+  // Told of each unreadable entry once set (before that, as while the folder
+  // given is checked, nothing is reported or counted).
+  std::function<void(const std::string& path, int error)> m_report;
 
  private:
   std::int64_t m_nFoldersListed = 0;
+  std::int64_t m_nUnreadable = 0;
 };

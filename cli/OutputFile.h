@@ -16,6 +16,8 @@ class COutputFile {
   bool Failed() const { return m_bFailed; }
   // Why writing failed, from errno at the first failure.
   std::string ErrorText() const;
+  // errno at the first failure; 0 when unknown or none.
+  int Error() const { return m_nError; }
 
  private:
   void NoteFailure();

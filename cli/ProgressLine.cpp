@@ -100,9 +100,11 @@ void CProgressLine::Finish(const ScanCounts& counts) {
 }
 
 std::string CProgressLine::Summary(const ScanCounts& counts) {
-  return Counted(counts.files, "file", "files") + " examined, " +
-         Counted(counts.folders, "folder", "folders") + " listed, " +
-         Counted(counts.findings, "finding", "findings");
+  std::string summary = Counted(counts.files, "file", "files") + " examined, " +
+                        Counted(counts.folders, "folder", "folders") + " listed, " +
+                        Counted(counts.findings, "finding", "findings");
+  if (counts.unreadable > 0) summary += ", " + Counted(counts.unreadable, "entry", "entries") + " unreadable";
+  return summary;
 }
 
 std::string CProgressLine::FitFromLeft(std::string_view text, int columns) {

@@ -44,7 +44,7 @@ void ApplyStoredFilter(CScanEngine& engine) {
 }
 
 ScanCounts Counts(const CPrinterView& view, const CCountingEngine& engine) {
-  return {view.FilesExamined(), engine.FoldersListed(), view.FindingsWritten()};
+  return {view.FilesExamined(), engine.FoldersListed(), view.FindingsWritten(), engine.Unreadable()};
 }
 
 }  // namespace
@@ -110,7 +110,15 @@ int CScanCommand::Run() {
   doc.AddView(&view);
 
   int status = kExitOk;
-  if (doc.StartScan(folder, nullptr) != ListResult::kListed) {
+  const ListResult listed = doc.StartScan(folder, nullptr);
+  // From here on every file or folder that cannot be read is named, one line
+  // each, and makes the exit status say so.
+  engine.m_report = [&progress](const std::string& path, int error) {
+    progress.Erase();
+    std::fprintf(stderr, "sokuro-scan: cannot read '%s': %s\n", utf8::Visible(path).c_str(),
+                 std::strerror(error));
+  };
+  if (listed != ListResult::kListed) {
     // Listable a moment ago: the folder went away or changed in between.
     status = CannotScan(folder, "the folder could not be listed");
   } else {
@@ -122,11 +130,14 @@ int CScanCommand::Run() {
     output.Flush();
     if (output.Failed()) {
       progress.Erase();
-      std::fprintf(stderr, "sokuro-scan: cannot write the results: %s\n",
-                   output.ErrorText().c_str());
+      // A reader that went away (`| head`) has what it wanted: no message.
+      if (output.Error() != EPIPE)
+        std::fprintf(stderr, "sokuro-scan: cannot write the results: %s\n",
+                     output.ErrorText().c_str());
       status = kExitWriteError;
     } else {
       progress.Finish(Counts(view, engine));
+      if (engine.Unreadable() > 0) status = kExitUnreadable;
     }
   }
   // Detaches the view and leaves the engine before either goes away.

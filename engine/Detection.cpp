@@ -25,7 +25,9 @@ std::string Tag(const char* format, int offset) {
 void CScanEngine::DetectCodes(const std::string& path, CResultList* results) {
   if (!PassesExtensionFilter(path)) return;
   std::array<unsigned char, kBytesRead + kSearchPadding> buffer;
-  long n = ReadFileHead(path, buffer.data(), kBytesRead);
+  int error = 0;
+  long n = ReadFileHead(path, buffer.data(), kBytesRead, &error);
+  if (n < 0 && error) OnUnreadable(path, error);
   if (n <= 0) return;
   std::memset(buffer.data() + n, 0, kSearchPadding);
   DetectPadded(path, buffer.data(), static_cast<int>(n), results);

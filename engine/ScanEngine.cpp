@@ -74,9 +74,14 @@ bool CScanEngine::HasQueuedEntries() const {
   });
 }
 
+void CScanEngine::OnUnreadable(const std::string&, int) {}
+
 ListResult CScanEngine::ListFolder(const std::string& folder, CScanQueue& queue) {
   CDirReader dir;
-  if (!dir.Open(folder)) return ListResult::kUnreadable;
+  if (!dir.Open(folder)) {
+    OnUnreadable(folder, dir.Error());
+    return ListResult::kUnreadable;
+  }
   const std::string fileSystem = dir.FileSystemType();
   if (!queue.AdmitFolder(dir.Identity(), fileSystem)) return ListResult::kSkipped;
   // Links in a pseudo file system that lead out of it (/proc/PID/root, cwd,

@@ -55,6 +55,11 @@ class CScanEngine {
   // A document has just begun a new scan (its queue was filled): whatever
   // drives the pump makes sure it runs.
   virtual void OnScanStarted() {}
+  // A file or folder that could not be read (`error`: errno), and so adds
+  // nothing. Files left alone on purpose (FIFOs, devices, /proc/kmsg, files
+  // the extension filter skips) are not reported. The desktop program shows
+  // nothing; sokuro-scan names each on standard error.
+  virtual void OnUnreadable(const std::string& path, int error);
 
   // Appends an entry for each entry of `folder` (ending with '/') to `queue`,
   // in the file system's order, skipping names that begin with '.'.

@@ -54,20 +54,32 @@ bool ReadingConsumesData(const std::string& path) {
   return consumes;
 }
 
-long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t size) {
+long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t size, int* error) {
+  int ignored = 0;
+  int& failure = error ? *error : ignored;
+  failure = 0;
   // The kind of file is taken from the object the path names now, opened
   // without any access (O_PATH opens no device, FIFO or socket, and so has
   // none of their side effects); only a regular file is then opened for reading.
   const int pathFd = open(path.c_str(), O_PATH | O_CLOEXEC);
-  if (pathFd < 0) return -1;
+  if (pathFd < 0) {
+    failure = errno;
+    return -1;
+  }
   struct stat st {};
   const std::size_t slash = path.rfind('/');
-  if (fstat(pathFd, &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (fstat(pathFd, &st) != 0) {
+    failure = errno;
+    close(pathFd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode) ||
       ReadingConsumes(pathFd, std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1))) {
     close(pathFd);
     return -1;
   }
   const int fd = ReopenForReading(pathFd, path, st);
+  if (fd < 0) failure = errno;
   close(pathFd);
   if (fd < 0) return -1;
   // One read does it for local files. Read on only while the file is known to
@@ -77,6 +89,7 @@ long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t si
     ssize_t r = read(fd, buffer + got, size - got);
     if (r < 0) {
       if (errno == EINTR) continue;
+      failure = errno;
       close(fd);
       return -1;
     }
