@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QVariant>
 #include <algorithm>
@@ -41,6 +42,21 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+// The file of the user's store in QSettings's native format on this system.
+std::string NativePath() {
+  return (QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+          QLatin1String(CSettings::kOrganization) + u'/' + QLatin1String(CSettings::kApplication) +
+          QLatin1String(".conf"))
+      .toStdString();
+}
+
+// A FIFO, socket or device (or a link to one): QSettings would open it, and
+// wait for a writer for ever on a FIFO.
+bool IsSpecialFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 bool CSettings::ListSettings::AllListsEmpty() const {
@@ -50,24 +66,31 @@ bool CSettings::ListSettings::AllListsEmpty() const {
   return empty(nList) && empty(yList) && empty(rList);
 }
 
-CSettings::CSettings()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             kOrganization, kApplication)) {
+CSettings::CSettings() : m_path(NativePath()), m_bNative(true) { Open(); }
+
+CSettings::CSettings(const std::string& path) : m_path(path) { Open(); }
+
+void CSettings::Open() {
+  // A special file is never handed to QSettings: until the first change the
+  // store is empty and unnamed (it reads as the defaults and writes nothing);
+  // the first change moves the file aside, as for a folder (PrepareWrite).
+  m_bSpecialFile = IsSpecialFile(m_path);
+  if (m_bSpecialFile)
+    m_settings = std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+  else if (m_bNative)
+    m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             kOrganization, kApplication);
+  else
+    m_settings = std::make_unique<QSettings>(QString::fromStdString(m_path), QSettings::IniFormat);
   // Only the application's own file, as the desktop program only ever had its
   // own key: no organization-wide or system-wide file is consulted, so that
   // DeleteRoot leaves nothing behind that would still be read.
   m_settings->setFallbacksEnabled(false);
 }
 
-CSettings::CSettings(const std::string& path)
-    : m_settings(std::make_unique<QSettings>(QString::fromStdString(path),
-                                             QSettings::IniFormat)) {
-  m_settings->setFallbacksEnabled(false);
-}
-
 CSettings::~CSettings() = default;
 
-std::string CSettings::FileName() const { return m_settings->fileName().toStdString(); }
+std::string CSettings::FileName() const { return m_path; }
 
 std::string CSettings::ListKey(std::string_view prefix, int slot) {
   return std::string(prefix) + std::to_string(slot);
@@ -158,7 +181,7 @@ void CSettings::PrepareWrite() {
   // will not write over it, so every later change would be lost. Renaming it
   // lets the next sync create a fresh file; QSettings notices that the file
   // changed and starts from what is there (nothing).
-  const std::string path = m_settings->fileName().toStdString();
+  const std::string& path = m_path;
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0) return;
   if (S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0) return;
@@ -166,6 +189,9 @@ void CSettings::PrepareWrite() {
     std::string aside = path + ".damaged" + (n == 1 ? std::string() : std::to_string(n));
     if (Exists(aside)) continue;
     std::rename(path.c_str(), aside.c_str());
-    return;
+    break;
   }
+  // A store that stood in for a special file now opens the real path, which
+  // is free (or still taken, and then read as QSettings reads it).
+  if (m_bSpecialFile) Open();
 }

@@ -15,7 +15,9 @@
 //   reads as an empty store, and QSettings refuses to write over it. Before the
 //   first change, such a path is renamed to "<path>.damaged" ("<path>.damaged2"
 //   ... when that name is taken), so that the write creates a fresh file while
-//   the old one is kept, not deleted.
+//   the old one is kept, not deleted. A FIFO, socket or device is never opened
+//   at all (a FIFO would make the reader wait for ever): it reads as an empty
+//   store, and a store that is only read (sokuro-scan) leaves it as it is.
 // - A readable file that cannot be written (read-only) is left alone: its
 //   values are read, changes stay in memory and are lost.
 
@@ -133,8 +135,13 @@ class CSettings {
   ListSettings LoadLists();
 
  private:
+  // Makes m_settings for m_path; see the top of this file.
+  void Open();
   // Moves a damaged store aside before a change; see the top of this file.
   void PrepareWrite();
 
+  std::string m_path;
+  bool m_bNative = false;      // the user's store, in the native format
+  bool m_bSpecialFile = false;  // m_path names a FIFO, socket or device
   std::unique_ptr<QSettings> m_settings;
 };

@@ -132,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsUntouched,
     ::testing::Values(
         UntouchedCase{"NoSettings", [](TempTree&) {}},
+        // Read as no settings at all, without waiting for a writer.
+        UntouchedCase{"FifoInItsPlace", [](TempTree& h) { h.MakeFifo(kConf); }},
         UntouchedCase{"StoredLists",
                       [](TempTree& h) {
                         h.WriteFile(kConf, "[Settings]\nnList0=TXT\nHowSh=1026\n");

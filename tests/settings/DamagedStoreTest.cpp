@@ -102,6 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
                      t.WriteFile("SokuroJ.conf.damaged", "earlier");
                    },
                    false, S::kHowShDefault, "SokuroJ.conf.damaged2/x"},
+        // Opening a FIFO to read it would wait for a writer for ever.
+        DamageCase{"FifoInItsPlace", [](TempTree& t, const std::string&) { t.MakeFifo("SokuroJ.conf"); },
+                   false, S::kHowShDefault, "SokuroJ.conf.damaged"},
+        DamageCase{"LinkToADevice",
+                   [](TempTree& t, const std::string&) { t.Symlink("/dev/zero", "SokuroJ.conf"); },
+                   false, S::kHowShDefault, "SokuroJ.conf.damaged"},
         DamageCase{"WriteOnlyFile",
                    [](TempTree& t, const std::string& p) { WriteWithMode(t, p, 0200); }, true,
                    S::kHowShDefault, "SokuroJ.conf.damaged"},
