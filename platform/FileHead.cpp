@@ -25,6 +25,7 @@ int ReopenForReading(int pathFd, const std::string& path, const struct stat& st)
   struct stat again {};
   if (fd >= 0 && (fstat(fd, &again) != 0 || again.st_dev != st.st_dev || again.st_ino != st.st_ino)) {
     close(fd);
+    errno = 0;  // replaced meanwhile: left alone, not unreadable
     return -1;
   }
   return fd;
