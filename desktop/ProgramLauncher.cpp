@@ -62,8 +62,8 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
   if (child == 0) {
     close(errorPipe[0]);
     setsid();
-    const pid_t program = fork();
-    if (program == 0) {
+    const pid_t grandchild = fork();
+    if (grandchild == 0) {
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -72,7 +72,7 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
       (void)!write(errorPipe[1], &error, sizeof error);
       _exit(127);
     }
-    _exit(program < 0 ? 1 : 0);
+    _exit(grandchild < 0 ? 1 : 0);
   }
   close(errorPipe[1]);
   int status = 0;

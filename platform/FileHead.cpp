@@ -33,7 +33,9 @@ int ReopenForReading(int pathFd, const std::string& path, const struct stat& st)
 
 // Files whose reading takes something away: the kernel's message log in
 // proc, the trace pipes in tracefs (also seen through debugfs).
-bool ReadingConsumes(int pathFd, std::string_view name) {
+bool ReadingConsumes(int pathFd, const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
   constexpr unsigned long kProc = 0x9fa0, kTracefs = 0x74726163, kDebugfs = 0x64626720;
   const bool kmsg = name == "kmsg";
   if (!kmsg && name != "trace_pipe" && name != "trace_pipe_raw") return false;
@@ -48,9 +50,7 @@ bool ReadingConsumes(int pathFd, std::string_view name) {
 bool ReadingConsumesData(const std::string& path) {
   const int pathFd = open(path.c_str(), O_PATH | O_CLOEXEC);
   if (pathFd < 0) return false;
-  const std::size_t slash = path.rfind('/');
-  const bool consumes =
-      ReadingConsumes(pathFd, std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1));
+  const bool consumes = ReadingConsumes(pathFd, path);
   close(pathFd);
   return consumes;
 }
@@ -68,14 +68,13 @@ long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t si
     return -1;
   }
   struct stat st {};
-  const std::size_t slash = path.rfind('/');
   if (fstat(pathFd, &st) != 0) {
     failure = errno;
     close(pathFd);
     return -1;
   }
   if (!S_ISREG(st.st_mode) ||
-      ReadingConsumes(pathFd, std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1))) {
+      ReadingConsumes(pathFd, path)) {
     close(pathFd);
     return -1;
   }

@@ -132,6 +132,29 @@ def asan_options(options, suppressions, workdir):
 
 
 
+def start_program(argv, home, workdir, asan_suppressions, cwd=None, path_first=None):
+    """Starts the program `argv` with accessibility on, on X11, with `home` as
+    its home and settings folder and a runtime folder in `workdir`, which
+    also holds the merged sanitizer suppressions; `path_first` goes before
+    PATH. It dies with this script."""
+    runtime = os.path.join(workdir, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    env = dict(os.environ)
+    env.update({
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_RUNTIME_DIR": runtime,
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        "QT_QPA_PLATFORM": "xcb",
+    })
+    if path_first:
+        env["PATH"] = path_first + os.pathsep + env.get("PATH", "/usr/bin:/bin")
+    if asan_suppressions:
+        env["ASAN_OPTIONS"] = asan_options(env.get("ASAN_OPTIONS", ""), asan_suppressions, workdir)
+    return subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, cwd=cwd,
+                            preexec_fn=kill_with_parent)
+
+
 def stop_program(process):
     """Ends the program if it still runs; returns its exit status."""
     if process.poll() is None:

@@ -20,14 +20,13 @@ accessible tree), 2 when something this test needs is missing.
 """
 
 import os
-import subprocess
 import sys
 import time
 import traceback
 
 import driver
-from driver import (Failure, Stop, asan_options, children, dump, find_application, first,
-                    kill_with_parent, log, message_pane, poll, refresh, role_is, states_of,
+from driver import (Failure, Stop, children, dump, find_application, first,
+                    log, message_pane, poll, refresh, role_is, states_of,
                     stop_program, tree_items, visible_center, xdotool)
 
 FRAME_NAME = "Sokuro"
@@ -67,23 +66,6 @@ def write_folder(folder):
     return wanted
 
 
-def start_program(program, home, workdir, asan_suppressions):
-    env = dict(os.environ)
-    runtime = os.path.join(workdir, "runtime")
-    os.makedirs(runtime, mode=0o700)
-    env.update({
-        "HOME": home,
-        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-        "XDG_RUNTIME_DIR": runtime,
-        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-        "QT_QPA_PLATFORM": "xcb",
-    })
-    if asan_suppressions:
-        env["ASAN_OPTIONS"] = asan_options(env.get("ASAN_OPTIONS", ""), asan_suppressions, workdir)
-    return subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL, cwd=home,
-                            preexec_fn=kill_with_parent)
-
-
 def click(obj, within):
     x, y = visible_center(obj, within)
     xdotool("mousemove", "--sync", x, y, "click", "1")
@@ -95,7 +77,7 @@ def run(program, workdir, timeout, asan_suppressions):
     os.makedirs(os.path.join(home, ".config"))
     folder = os.path.join(home, FOLDER)
     wanted = write_folder(folder)
-    process = start_program(program, home, workdir, asan_suppressions)
+    process = driver.start_program([program], home, workdir, asan_suppressions, cwd=home)
     app = None
     try:
         app = find_application(process, deadline)

@@ -29,14 +29,13 @@ accessible tree), 2 when something this test needs is missing.
 
 import os
 import re
-import subprocess
 import sys
 import time
 import traceback
 
 import driver
-from driver import (Failure, Stop, center, children, describe, dump, expand_file_items,
-                    find_application, find_menu_item, first, kill_with_parent, asan_options, log,
+from driver import (Failure, center, children, describe, dump, expand_file_items,
+                    find_application, find_menu_item, first, log,
                     message_pane, poll, press_without_waiting, refresh, role_is,
                     states_of, stop_program, tree_items, walk, x_windows_named, xdotool)
 
@@ -110,24 +109,6 @@ def write_fixture(folder):
     for name, (content, _) in FIXTURE.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(content)
-
-
-def start_program(program, folder, home, asan_suppressions):
-    env = dict(os.environ)
-    runtime = os.path.join(home, "runtime")
-    os.makedirs(os.path.join(home, ".config"))
-    os.makedirs(runtime, mode=0o700)
-    env.update({
-        "HOME": home,
-        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-        "XDG_RUNTIME_DIR": runtime,
-        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-        "QT_QPA_PLATFORM": "xcb",
-    })
-    if asan_suppressions:
-        env["ASAN_OPTIONS"] = asan_options(env.get("ASAN_OPTIONS", ""), asan_suppressions, home)
-    return subprocess.Popen([program, folder], env=env, stdin=subprocess.DEVNULL,
-                            preexec_fn=kill_with_parent)
 
 
 # ------------------------------------------------------------------ checks
@@ -433,7 +414,8 @@ def run(program, workdir, timeout, asan_suppressions):
     folder = os.path.join(workdir, "fixture")
     home = os.path.join(workdir, "home")
     write_fixture(folder)
-    process = start_program(program, folder, home, asan_suppressions)
+    os.makedirs(os.path.join(home, ".config"))
+    process = driver.start_program([program, folder], home, home, asan_suppressions)
     app = None
     try:
         app = find_application(process, deadline)

@@ -35,8 +35,8 @@ import time
 import traceback
 
 import driver
-from driver import (Failure, Stop, asan_options, center, children, describe, dump,
-                    expand_file_items, extents, find_application, first, kill_with_parent, log,
+from driver import (Failure, Stop, center, children, describe, dump,
+                    expand_file_items, extents, find_application, first, log,
                     message_pane, poll, refresh, states_of, stop_program, tree_items,
                     visible_center, walk, x_windows_named, xdotool)
 
@@ -148,22 +148,9 @@ class Walk:
     # ------------------------------------------------------------ the program
 
     def start(self):
-        runtime = os.path.join(self.workdir, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        env = dict(os.environ)
-        env.update({
-            "HOME": self.home,
-            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_RUNTIME_DIR": runtime,
-            "PATH": self.bin + os.pathsep + env.get("PATH", "/usr/bin:/bin"),
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "QT_QPA_PLATFORM": "xcb",
-        })
-        if self.asan_suppressions:
-            env["ASAN_OPTIONS"] = asan_options(env.get("ASAN_OPTIONS", ""), self.asan_suppressions,
-                                               self.workdir)
-        self.process = subprocess.Popen([self.program], env=env, stdin=subprocess.DEVNULL,
-                                        cwd=self.home, preexec_fn=kill_with_parent)
+        self.process = driver.start_program([self.program], self.home, self.workdir,
+                                            self.asan_suppressions, cwd=self.home,
+                                            path_first=self.bin)
         self.app = find_application(self.process, self.deadline)
         self.frame = self.wait("the window " + FRAME_NAME, lambda: first(
             self.app, lambda o: o.getRoleName() == "frame" and o.name == FRAME_NAME))
