@@ -138,8 +138,15 @@ QPushButton* COptionsDlg::Button(int id) const { return findChild<QPushButton*>(
 
 std::vector<std::string> COptionsDlg::Entries(const QListWidget* list) {
   std::vector<std::string> entries;
-  for (int i = 0; i < list->count(); ++i) entries.push_back(list->item(i)->text().toStdString());
+  for (int i = 0; i < list->count(); ++i)
+    entries.push_back(list->item(i)->data(kEntryBytesRole).toByteArray().toStdString());
   return entries;
+}
+
+void COptionsDlg::InsertEntry(QListWidget* list, int row, const std::string& entry) {
+  auto* item = new QListWidgetItem(QString::fromStdString(entry));
+  item->setData(kEntryBytesRole, QByteArray::fromStdString(entry));
+  list->insertItem(row, item);
 }
 
 void COptionsDlg::OnInitDialog() {
@@ -157,7 +164,7 @@ void COptionsDlg::OnInitDialog() {
       if (!entry.empty()) {
         // At its index, or after the last entry when places before it are
         // free: a stored entry is never lost.
-        s.list->insertItem(std::min(i, s.list->count()), QString::fromStdString(entry));
+        InsertEntry(s.list, std::min(i, s.list->count()), entry);
       } else if (i == 0) {
         for (const char* d : s.defaults) AddEntry(s.list, QString::fromUtf8(d));
       }
@@ -165,10 +172,11 @@ void COptionsDlg::OnInitDialog() {
   }
   m_nEdType = settings.ReadInt(CSettings::kSettings, CSettings::kEdType, CSettings::kEdTypeDefault);
   m_nHowSh = settings.ReadInt(CSettings::kSettings, CSettings::kHowSh, CSettings::kHowShDefault);
-  const std::string program = settings.ReadString(CSettings::kSettings, CSettings::kEName, "");
+  m_storedProgram = settings.ReadString(CSettings::kSettings, CSettings::kEName, "");
+  m_storedProgramText = QString::fromStdString(m_storedProgram);
   Radio(kNamedId)->setEnabled(false);
-  if (!program.empty()) {
-    m_editProgram->setText(QString::fromStdString(program));
+  if (!m_storedProgram.empty()) {
+    m_editProgram->setText(m_storedProgramText);
     Radio(kNamedId)->setEnabled(true);
   } else {
     m_nEdType = kNotepadId;  // "指定" without a program falls back to the simple editor
@@ -185,7 +193,7 @@ void COptionsDlg::AddEntry(QListWidget* list, const QString& text) {
   if (text.isEmpty()) return;
   const std::vector<std::string> entries = AddExtensionEntry(Entries(list), text.toStdString());
   list->clear();
-  for (const std::string& entry : entries) list->addItem(QString::fromStdString(entry));
+  for (const std::string& entry : entries) InsertEntry(list, list->count(), entry);
   list->setCurrentRow(0);
 }
 
@@ -236,13 +244,17 @@ void COptionsDlg::accept() {
   for (const Target& t : {Target{m_listExclude, CSettings::kExclusionListPrefix, m_app.m_nList},
                           Target{m_listInclude, CSettings::kInclusionListPrefix, m_app.m_yList},
                           Target{m_listEditor, CSettings::kRListPrefix, m_app.m_rList}}) {
+    const std::vector<std::string> entries = Entries(t.list);
     for (int i = 0; i < CSettings::kListSlots; ++i) {
-      const std::string entry = i < t.list->count() ? t.list->item(i)->text().toStdString() : "";
+      const auto slot = static_cast<std::size_t>(i);
+      const std::string entry = slot < entries.size() ? entries[slot] : "";
       settings.WriteString(CSettings::kSettings, ListKey(t.prefix, i), entry);
-      t.inMemory[static_cast<std::size_t>(i)] = entry;
+      t.inMemory[slot] = entry;
     }
   }
-  settings.WriteString(CSettings::kSettings, CSettings::kEName, m_editProgram->text().toStdString());
+  const QString program = m_editProgram->text();
+  settings.WriteString(CSettings::kSettings, CSettings::kEName,
+                       program == m_storedProgramText ? m_storedProgram : program.toStdString());
   settings.Sync();
   QDialog::accept();
 }

@@ -39,7 +39,10 @@ class COptionsDlg : public QDialog {
   QPushButton* Button(int id) const;
   QLineEdit* EntryBox() const { return m_editExt; }
   QLineEdit* ProgramBox() const { return m_editProgram; }
+  // The entries as stored: each item keeps its own bytes (kEntryBytesRole),
+  // so that one in another encoding is written back as it was read.
   static std::vector<std::string> Entries(const QListWidget* list);
+  static constexpr int kEntryBytesRole = Qt::UserRole;
 
   // The file dialog of "参照": the chosen path, or empty. Tests replace it.
   std::function<QString()> m_chooseProgram;
@@ -55,6 +58,7 @@ class COptionsDlg : public QDialog {
  private:
   void OnInitDialog();
   void ReCheck();
+  static void InsertEntry(QListWidget* list, int row, const std::string& entry);
   void AddFromEntryBox(QListWidget* list);
   void FillDefaults();
   void OnProgramChanged();
@@ -68,4 +72,9 @@ class COptionsDlg : public QDialog {
   QListWidget* m_listExclude = nullptr;
   QListWidget* m_listEditor = nullptr;
   QListWidget* m_listInclude = nullptr;
+  // The stored "eName" and the text the box showed for it: unless the box is
+  // changed, "OK" writes these bytes back, not the text (which shows bytes
+  // that are not UTF-8 as U+FFFD).
+  std::string m_storedProgram;
+  QString m_storedProgramText;
 };

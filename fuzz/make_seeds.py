@@ -68,14 +68,36 @@ def exec_line_seeds():
     }
 
 
+def settings_reader_seeds():
+    """Settings files: the program's own, QSettings' escapes and typed values,
+    names in other encodings, and lines cut off or run together."""
+    own = ("[CView]\nCVh=320\nCVw=500\nSpW=200\nstDir=/home/u/\u65e5\u672c/\n\n"
+           "[Recent%20File%20List]\nFile1=/a.txt\n\n"
+           "[Settings]\nEdType=1019\nHowSh=1026\neName=\"/opt/My Ed/ed\"\n"
+           "nList0=EXE\nyList0=[NULL]\n").encode("utf-8")
+    return {
+        "own.ini": own,
+        "own_crlf_bom.ini": b"\xef\xbb\xbf" + own.replace(b"\n", b"\r\n"),
+        "legacy_bytes.ini": b"[CView]\nstDir=/home/u/\x93\xfa\x96\x7b/\n[Settings]\neName=/opt/\xe9diteur\n",
+        "escapes.ini": (b'[General]\na="x, y"\nb=\\x3042\\0\\x31\\101\\r\\n\nc=@@at\n'
+                        b'[%General]\nk%U65E5\\x=1, 2 ,3\nd = " sp " \n'),
+        "typed.ini": (b"[Settings]\nv=@Variant(\\0\\0\\0\\v\\0\\xff\\xff\\xff\\xff)\n"
+                      b"r=@Rect(0 0 1 1)\ni=@Invalid()\ns=@String(x)\nb=@ByteArray(\xff)\n"),
+        "comments.ini": b"; top\n[S]\na=1;c\n  ;x=2\nb=\"q;=\"\n[T\nc=3",
+        "continued.ini": b"[S]\na=x\\\r\ny\nb=\"open\n[T]\nc=1\nd=\\",
+    }
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
     for target in ("detect_fuzzer", "jis_to_sjis_fuzzer", "cp932_decode_fuzzer", "hit_text_fuzzer",
-                   "exec_line_fuzzer"):
+                   "exec_line_fuzzer", "settings_reader_fuzzer"):
         folder = os.path.join(root, target)
         os.makedirs(folder, exist_ok=True)
         if target == "exec_line_fuzzer":
             corpus = exec_line_seeds()
+        elif target == "settings_reader_fuzzer":
+            corpus = settings_reader_seeds()
         else:
             corpus = {**seeds(), **(hit_text_seeds() if target == "hit_text_fuzzer" else {})}
         for name, data in corpus.items():

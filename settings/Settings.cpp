@@ -1,60 +1,93 @@
 #include "settings/Settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QSettings>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QObject>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
-#include <QVariant>
+#include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <limits>
 
-#include "platform/Utf8.h"
+#include "settings/IniText.h"
 
 namespace {
 
-QString Key(std::string_view section, std::string_view name) {
-  return QString::fromUtf8(section.data(), static_cast<qsizetype>(section.size())) + u'/' +
-         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-QString Group(std::string_view section) {
-  return QString::fromUtf8(section.data(), static_cast<qsizetype>(section.size()));
-}
-
-// A value written in this process and not yet re-read keeps its C++ type; one
-// read from the file is text. Both forms count.
-bool IsNumber(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-      return true;
-    default:
-      return false;
-  }
-}
+// How long Sync() waits for another process's lock on the file. A lock held
+// longer belongs to a program that hangs; the write goes ahead without it
+// rather than losing the user's changes.
+constexpr int kLockWaitMs = 1000;
 
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
 }
 
-// The file of the user's store in QSettings's native format on this system.
+QString QtPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// The file of the user's store in QSettings' native layout on this system.
 std::string NativePath() {
-  return (QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
-          QLatin1String(CSettings::kOrganization) + u'/' + QLatin1String(CSettings::kApplication) +
-          QLatin1String(".conf"))
+  return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           u'/' + QLatin1String(CSettings::kOrganization) + u'/' +
+                           QLatin1String(CSettings::kApplication) + QLatin1String(".conf"))
       .toStdString();
 }
 
-// A FIFO, socket or device (or a link to one): QSettings would open it, and
-// wait for a writer for ever on a FIFO.
-bool IsSpecialFile(const std::string& path) {
+// A path that stands for a store but cannot be read as one; see Settings.h.
+bool IsDamaged(const struct stat& st) {
+  return !S_ISREG(st.st_mode) || st.st_size < 0 ||
+         static_cast<std::size_t>(st.st_size) > CSettings::kMaxFileBytes;
+}
+
+// The parsed file; empty when there is none or it is damaged. Only a regular
+// file is ever opened, and without waiting (O_NONBLOCK), so that a FIFO put
+// there between the check and the open cannot make the reader wait.
+CIniDocument ReadStore(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  if (stat(path.c_str(), &st) != 0 || IsDamaged(st)) return {};
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return {};
+  std::string bytes;
+  if (fstat(fd, &st) == 0 && !IsDamaged(st)) {
+    bytes.resize(CSettings::kMaxFileBytes + 1);
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + filled, bytes.size() - filled);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      filled += static_cast<std::size_t>(n);
+    }
+    bytes.resize(filled > CSettings::kMaxFileBytes ? 0 : filled);  // grew past the limit
+  }
+  close(fd);
+  return CIniDocument::Parse(bytes);
+}
+
+// Replaces the file at `path` (or the file a link there points to) with
+// `text` in one step. False when it cannot be written.
+bool WriteStore(const std::string& path, const std::string& text) {
+  QSaveFile file(QtPath(path));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  // Uncommitted, the new file is removed and the old one stays.
+  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+    return false;
+  return file.commit();
+}
+
+// The stored number; false unless `text` is a decimal number in int's range.
+bool ParseInt(std::string_view text, int* value) {
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value, 10);
+  return error == std::errc() && end == text.data() + text.size();
 }
 
 }  // namespace
@@ -66,29 +99,11 @@ bool CSettings::ListSettings::AllListsEmpty() const {
   return empty(nList) && empty(yList) && empty(rList);
 }
 
-CSettings::CSettings() : m_path(NativePath()), m_bNative(true) { Open(); }
+CSettings::CSettings() : CSettings(NativePath()) {}
 
-CSettings::CSettings(const std::string& path) : m_path(path) { Open(); }
+CSettings::CSettings(const std::string& path) : m_path(path), m_document(ReadStore(path)) {}
 
-void CSettings::Open() {
-  // A special file is never handed to QSettings: until the first change the
-  // store is empty and unnamed (it reads as the defaults and writes nothing);
-  // the first change moves the file aside, as for a folder (PrepareWrite).
-  m_bSpecialFile = IsSpecialFile(m_path);
-  if (m_bSpecialFile)
-    m_settings = std::make_unique<QSettings>(QString(), QSettings::IniFormat);
-  else if (m_bNative)
-    m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             kOrganization, kApplication);
-  else
-    m_settings = std::make_unique<QSettings>(QString::fromStdString(m_path), QSettings::IniFormat);
-  // Only the application's own file, as the desktop program only ever had its
-  // own key: no organization-wide or system-wide file is consulted, so that
-  // DeleteRoot leaves nothing behind that would still be read.
-  m_settings->setFallbacksEnabled(false);
-}
-
-CSettings::~CSettings() = default;
+CSettings::~CSettings() { Sync(); }
 
 std::string CSettings::FileName() const { return m_path; }
 
@@ -97,53 +112,72 @@ std::string CSettings::ListKey(std::string_view prefix, int slot) {
 }
 
 int CSettings::ReadInt(std::string_view section, std::string_view name, int def) const {
-  const QVariant value = m_settings->value(Key(section, name));
-  bool ok = false;
-  qlonglong number = 0;
-  if (value.typeId() == QMetaType::QString)
-    number = value.toString().toLongLong(&ok, 10);
-  else if (IsNumber(value))
-    number = value.toLongLong(&ok);
-  if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-    return def;
-  return static_cast<int>(number);
+  const std::string* text = m_document.Find(section, name);
+  if (!text) return def;
+  const ini::Value value = ini::ReadValue(*text);
+  int number = 0;
+  return value.kind == ini::Value::kText && ParseInt(value.text, &number) ? number : def;
 }
 
 std::string CSettings::ReadString(std::string_view section, std::string_view name,
                                   const std::string& def) const {
-  const QVariant value = m_settings->value(Key(section, name));
-  if (value.typeId() != QMetaType::QString && !IsNumber(value)) return def;
-  return value.toString().toStdString();
+  const std::string* text = m_document.Find(section, name);
+  if (!text) return def;
+  ini::Value value = ini::ReadValue(*text);
+  return value.kind == ini::Value::kText ? std::move(value.text) : def;
 }
 
 void CSettings::WriteInt(std::string_view section, std::string_view name, int value) {
-  PrepareWrite();
-  m_settings->setValue(Key(section, name), value);
+  Record([section = std::string(section), name = std::string(name),
+          text = std::to_string(value)](CIniDocument& document) { document.Set(section, name, text); });
 }
 
 void CSettings::WriteString(std::string_view section, std::string_view name,
                             const std::string& value) {
-  PrepareWrite();
-  if (!utf8::IsValid(value)) {
-    // QString would replace the invalid bytes and a different path would be
-    // stored; no value is better than a wrong one.
-    m_settings->remove(Key(section, name));
-    return;
-  }
-  m_settings->setValue(Key(section, name), QString::fromStdString(value));
+  Record([section = std::string(section), name = std::string(name),
+          text = ini::WriteValue(value)](CIniDocument& document) { document.Set(section, name, text); });
 }
 
 void CSettings::DeleteSection(std::string_view section) {
-  PrepareWrite();
-  m_settings->remove(Group(section));
+  Record([section = std::string(section)](CIniDocument& document) { document.RemoveSection(section); });
 }
 
 void CSettings::DeleteRoot() {
-  PrepareWrite();
-  m_settings->clear();
+  Record([](CIniDocument& document) { document.Clear(); });
 }
 
-void CSettings::Sync() { m_settings->sync(); }
+void CSettings::Record(Change change) {
+  PrepareWrite();
+  change(m_document);
+  m_pending.push_back(std::move(change));
+  PostSync();
+}
+
+void CSettings::PostSync() {
+  if (m_bSyncPosted || !QCoreApplication::instance()) return;
+  if (!m_syncContext) m_syncContext = std::make_unique<QObject>();
+  m_bSyncPosted = true;
+  QTimer::singleShot(0, m_syncContext.get(), [this] {
+    m_bSyncPosted = false;
+    Sync();
+  });
+}
+
+void CSettings::Sync() {
+  if (m_pending.empty()) return;
+  PrepareWrite();  // the file may have been replaced since the last change
+  QDir().mkpath(QFileInfo(QtPath(m_path)).absolutePath());
+  QLockFile lock(QtPath(m_path + ".lock"));
+  lock.tryLock(kLockWaitMs);
+
+  struct stat st;
+  const bool existed = stat(m_path.c_str(), &st) == 0;
+  CIniDocument merged = ReadStore(m_path);
+  for (const Change& change : m_pending) change(merged);
+  const std::string text = merged.Serialize();
+  if ((!existed && text.empty()) || WriteStore(m_path, text)) m_pending.clear();
+  m_document = std::move(merged);
+}
 
 CSettings::ListSettings CSettings::ReadLists() const {
   ListSettings lists;
@@ -177,21 +211,17 @@ CSettings::ListSettings CSettings::LoadLists() {
 }
 
 void CSettings::PrepareWrite() {
-  // QSettings reads a folder or an unreadable file as an empty store but then
-  // will not write over it, so every later change would be lost. Renaming it
-  // lets the next sync create a fresh file; QSettings notices that the file
-  // changed and starts from what is there (nothing).
+  // A damaged store cannot be written over (a folder) or would be lost (a
+  // file too large or unreadable); moved aside, it leaves the path free for
+  // the next write.
   const std::string& path = m_path;
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0) return;
-  if (S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0) return;
+  if (!IsDamaged(st) && access(path.c_str(), R_OK) == 0) return;
   for (int n = 1; n <= 100; ++n) {
     std::string aside = path + ".damaged" + (n == 1 ? std::string() : std::to_string(n));
     if (Exists(aside)) continue;
     std::rename(path.c_str(), aside.c_str());
     break;
   }
-  // A store that stood in for a special file now opens the real path, which
-  // is free (or still taken, and then read as QSettings reads it).
-  if (m_bSpecialFile) Open();
 }

@@ -1,39 +1,55 @@
 #pragma once
 // The stored settings of the desktop program, also read by sokuro-scan.
 //
-// A thin layer over QSettings in its native format for the organization
-// "Tarn Mill" and the application "SokuroJ": on Linux the INI file
-// $XDG_CONFIG_HOME/Tarn Mill/SokuroJ.conf (~/.config/... when the variable is
-// unset). Values are plain numbers and UTF-8 strings in named sections.
+// An INI file in QSettings' native layout for the organization "Tarn Mill" and
+// the application "SokuroJ": $XDG_CONFIG_HOME/Tarn Mill/SokuroJ.conf
+// (~/.config/... when the variable is unset). Values are numbers and strings
+// in named sections. The file is read and written here, not by QSettings:
+// QSettings would parse typed values ("@Variant(...)") that a crafted file can
+// use to exhaust the program, and turns text that is not UTF-8 into U+FFFD.
+// Here every value is bytes: it round-trips byte for byte, a value of another
+// form reads as absent and is written back as it was, and so is every value
+// the program did not change (IniDocument.h, IniText.h).
+//
+// Changes apply at once in memory and reach the file at the next Sync(), which
+// the event loop runs soon after a change (as QSettings does), and at the
+// latest when the store is destroyed. Sync() reads the file again and applies
+// the changes to what it holds now, so that another instance's changes stay,
+// then replaces it in one step (a new file renamed over it) under the lock
+// file "<path>.lock" that QSettings uses too.
 //
 // Damaged stores read as defaults and are repaired by the next write:
-// - An INI file QSettings cannot fully parse (binary garbage, a truncated line,
-//   an unclosed section) keeps the values that did parse; the rest read as
-//   defaults. QSettings 6.4 rewrites such a file on the next sync, dropping the
-//   unparsable lines, so nothing more is needed.
-// - A path that is not a regular file (a folder) or a file that cannot be read
-//   reads as an empty store, and QSettings refuses to write over it. Before the
-//   first change, such a path is renamed to "<path>.damaged" ("<path>.damaged2"
-//   ... when that name is taken), so that the write creates a fresh file while
-//   the old one is kept, not deleted. A FIFO, socket or device is never opened
-//   at all (a FIFO would make the reader wait for ever): it reads as an empty
-//   store, and a store that is only read (sokuro-scan) leaves it as it is.
+// - Lines that are neither sections nor keys (binary garbage, a truncated
+//   line) are skipped; the values that did parse are read, and the next write
+//   leaves them out.
+// - A path that is not a regular file (a folder, a FIFO, socket or device), a
+//   file that cannot be read, or one larger than kMaxFileBytes reads as an
+//   empty store and is never opened or read whole. Before the first change it
+//   is renamed to "<path>.damaged" ("<path>.damaged2" ... when that name is
+//   taken), so that the write creates a fresh file while the old one is kept,
+//   not deleted. A store that is only read (sokuro-scan) leaves it as it is.
 // - A readable file that cannot be written (read-only) is left alone: its
 //   values are read, changes stay in memory and are lost.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ScanEngine.h"
+#include "settings/IniDocument.h"
 
-class QSettings;
+class QObject;
 
 class CSettings {
  public:
   // Where the store lives.
   static constexpr const char* kOrganization = "Tarn Mill";
   static constexpr const char* kApplication = "SokuroJ";
+  // A larger file is not read: the program's own file is a few kilobytes.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 
   // Sections.
   static constexpr std::string_view kSettings = "Settings";
@@ -108,21 +124,19 @@ class CSettings {
   // The stored number, or `def` when the value is absent or not a decimal
   // number in int's range.
   int ReadInt(std::string_view section, std::string_view name, int def) const;
-  // The stored text as UTF-8, or `def` when the value is absent or not text
-  // (a list or binary value).
+  // The stored text, byte for byte, or `def` when the value is absent or not
+  // text (a list or a typed value such as "@ByteArray(...)").
   std::string ReadString(std::string_view section, std::string_view name,
                          const std::string& def) const;
 
   void WriteInt(std::string_view section, std::string_view name, int value);
-  // An empty string is stored as an empty value. Text that is not valid UTF-8
-  // cannot be stored faithfully: the value is removed instead, so that it
-  // reads as absent.
+  // Any bytes; an empty string is stored as an empty value.
   void WriteString(std::string_view section, std::string_view name, const std::string& value);
 
   void DeleteSection(std::string_view section);
   // Removes every value of the application.
   void DeleteRoot();
-  // Writes pending changes to the file now.
+  // Writes pending changes to the file now; see the top of this file.
   void Sync();
 
   // The lists as stored ("" for absent slots), with EdType and HowSh (their
@@ -135,13 +149,18 @@ class CSettings {
   ListSettings LoadLists();
 
  private:
-  // Makes m_settings for m_path; see the top of this file.
-  void Open();
+  using Change = std::function<void(CIniDocument&)>;
+
+  // Applies `change` in memory and keeps it for the next Sync().
+  void Record(Change change);
   // Moves a damaged store aside before a change; see the top of this file.
   void PrepareWrite();
+  // Asks the event loop, when there is one, for a Sync() soon.
+  void PostSync();
 
   std::string m_path;
-  bool m_bNative = false;      // the user's store, in the native format
-  bool m_bSpecialFile = false;  // m_path names a FIFO, socket or device
-  std::unique_ptr<QSettings> m_settings;
+  CIniDocument m_document;        // the file as last read, with the changes since
+  std::vector<Change> m_pending;  // the changes not yet in the file
+  std::unique_ptr<QObject> m_syncContext;
+  bool m_bSyncPosted = false;
 };

@@ -31,6 +31,8 @@ void AppFixture::Stop() {
 CMainFrame& AppFixture::Frame() { return *m_app->MainFrame(); }
 
 std::unique_ptr<CSettings> AppFixture::StoredSettings() const {
+  // What the running program's event loop would have written by now.
+  if (m_app) m_app->Settings().Sync();
   return std::make_unique<CSettings>(SettingsPath());
 }
 

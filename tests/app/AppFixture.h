@@ -46,7 +46,8 @@ class AppFixture : public ::testing::Test {
 
   CSokuroJApp& App() { return *m_app; }
   CMainFrame& Frame();
-  // A second view of the settings file, as the next start will read it.
+  // A second view of the settings file, as the next start will read it, once
+  // the running program has written its changes.
   std::unique_ptr<CSettings> StoredSettings() const;
   std::string SettingsPath() const { return m_tree.Path("settings.conf"); }
 

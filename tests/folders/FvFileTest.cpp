@@ -287,20 +287,21 @@ TEST_F(FvFileTest, FolderOnTheCommandLineIsScannedEvenWhenTheTreeCannotReachIt) 
   }
 }
 
+// Folder names in Shift_JIS and Latin-1 are saved as their own bytes.
 TEST_F(FvFileTest, ClosingSavesTheFirstHistoryEntry) {
-  m_data.MakeDir("x");
-  m_data.MakeDir("y");
-  SaveStartFolder(m_data.Path("x/"));
+  const std::string x = m_data.MakeDir("\x93\xfa\x96\x7b") + '/';  // 日本
+  const std::string y = m_data.MakeDir("caf\xe9") + '/';
+  SaveStartFolder(x);
   Start();
   Frame().Execute(res::kIdFileNew);
-  ClickItem(View(), m_data.Path("y/"));
+  ClickItem(View(), y);
   QList<CChildFrame*> children = Frame().ChildFrames();
   ASSERT_EQ(children.size(), 2);
   // The window closed last decides.
   children[1]->close();
-  EXPECT_EQ(StoredSettings()->ReadString(CSettings::kCView, CSettings::kStDir, ""), m_data.Path("y/"));
+  EXPECT_EQ(StoredSettings()->ReadString(CSettings::kCView, CSettings::kStDir, ""), y);
   children[0]->close();
-  EXPECT_EQ(StoredSettings()->ReadString(CSettings::kCView, CSettings::kStDir, ""), m_data.Path("x/"));
+  EXPECT_EQ(StoredSettings()->ReadString(CSettings::kCView, CSettings::kStDir, ""), x);
 }
 
 TEST_F(FvFileTest, GoToFolderOpensTheSelectedFolderAndOnlyFromTheFolderView) {

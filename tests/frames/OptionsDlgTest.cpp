@@ -159,6 +159,29 @@ TEST_F(OptionsDlgTest, DefaultsThenCancelChangeNothing) {
   EXPECT_EQ(d.result(), QDialog::Rejected);
 }
 
+// A program path in Latin-1 and an extension in Shift_JIS: "OK" without
+// touching them stores their own bytes, not the U+FFFD the boxes show.
+TEST_F(OptionsDlgTest, OkKeepsStoredBytesInOtherEncodings) {
+  const std::string program = "/opt/\xe9" "diteur";
+  const std::string extension = "\x93\xfa";  // 日
+  App().Settings().WriteString(CSettings::kSettings, CSettings::kEName, program);
+  App().Settings().WriteString(CSettings::kSettings, "yList0", extension);
+  COptionsDlg d(App());
+  EXPECT_EQ(Entries(d, COptionsDlg::kIncludeListId).front(), extension);
+  d.Radio(COptionsDlg::kNamedId)->click();
+  d.Button(COptionsDlg::kOkId)->click();
+  auto stored = StoredSettings();
+  EXPECT_EQ(stored->ReadString(CSettings::kSettings, "eName", "?"), program);
+  EXPECT_EQ(stored->ReadString(CSettings::kSettings, "yList0", "?"), extension);
+  EXPECT_EQ(App().m_yList[0], extension);
+
+  // A path typed over it is stored as typed.
+  COptionsDlg again(App());
+  Type(again.ProgramBox(), QStringLiteral("/usr/bin/ed"));
+  again.Button(COptionsDlg::kOkId)->click();
+  EXPECT_EQ(StoredSettings()->ReadString(CSettings::kSettings, "eName", "?"), "/usr/bin/ed");
+}
+
 TEST_F(OptionsDlgTest, OkFromTheMenuFiltersTheRunningScanFromTheNextFile) {
   TempTree folder;
   for (const char* name : {"a.txt", "b.txt", "c.csv", "d.csv"})

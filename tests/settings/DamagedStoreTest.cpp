@@ -69,7 +69,6 @@ TEST_P(DamagedFile, ReadsAsTheDefaultsAndTheNextWriteRepairsIt) {
 
   EXPECT_TRUE(fs::is_regular_file(path));
   EXPECT_NE(FileBytes(path).find("EdType=1018\n"), std::string::npos) << FileBytes(path);
-  ForgetParsedCopy(path);
   CSettings reopened(path);
   EXPECT_EQ(reopened.ReadInt(S::kSettings, S::kEdType, -1), S::kEdTypeAssociated);
   EXPECT_EQ(reopened.ReadInt(S::kSettings, S::kHowSh, S::kHowShDefault), c.howShAfterRepair);
@@ -93,6 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                      t.WriteFile("SokuroJ.conf", "[Settings]\nHowSh=1027\nEdTy");
                    },
                    false, S::kHowShInclude, ""},
+        // Too large to be the program's own: not read whole, and kept.
+        DamageCase{"LargerThanAnyStore",
+                   [](TempTree& t, const std::string&) {
+                     t.WriteFile("SokuroJ.conf", kGoodText + std::string(S::kMaxFileBytes, '\n'));
+                   },
+                   false, S::kHowShDefault, "SokuroJ.conf.damaged"},
         DamageCase{"FolderInItsPlace",
                    [](TempTree& t, const std::string&) { t.WriteFile("SokuroJ.conf/x", "x"); },
                    false, S::kHowShDefault, "SokuroJ.conf.damaged/x"},

@@ -29,7 +29,6 @@ TEST_F(LoadLists, EmptyStoreGetsTheDefaultListsWrittenAndReturned) {
   EXPECT_EQ(loaded.edType, S::kEdTypeNotepad);
   EXPECT_EQ(loaded.howSh, S::kHowShExclude);
 
-  ForgetParsedCopy(path);
   const std::string written = FileBytes(path);
   CSettings reopened(path);
   EXPECT_EQ(reopened.ReadInt(S::kSettings, S::kEdType, -1), S::kEdTypeNotepad);
@@ -48,7 +47,6 @@ TEST_F(LoadLists, EmptyStoreGetsTheDefaultListsWrittenAndReturned) {
 
 TEST_F(LoadLists, OnlyTheThirdListStoredKeepsTheOtherListsEmpty) {
   CSettings(path).WriteString(S::kSettings, "rList0", "TXT");
-  ForgetParsedCopy(path);
   const std::string before = FileBytes(path);
 
   const S::ListSettings loaded = CSettings(path).LoadLists();
@@ -67,7 +65,6 @@ TEST_F(LoadLists, EmptyListsWithStoredModesGetTheDefaultListsAndKeepTheModes) {
     store.WriteInt(S::kSettings, S::kHowSh, S::kHowShInclude);
     store.WriteString(S::kSettings, "nList0", "");  // present but empty
   }
-  ForgetParsedCopy(path);
 
   const S::ListSettings loaded = CSettings(path).LoadLists();
   EXPECT_EQ(loaded.nList, kExeDllBmp);
@@ -75,7 +72,6 @@ TEST_F(LoadLists, EmptyListsWithStoredModesGetTheDefaultListsAndKeepTheModes) {
   EXPECT_EQ(loaded.edType, S::kEdTypeNamed);
   EXPECT_EQ(loaded.howSh, S::kHowShInclude);
 
-  ForgetParsedCopy(path);
   CSettings reopened(path);
   EXPECT_EQ(reopened.ReadInt(S::kSettings, S::kEdType, -1), S::kEdTypeNamed);
   EXPECT_EQ(reopened.ReadInt(S::kSettings, S::kHowSh, -1), S::kHowShInclude);
