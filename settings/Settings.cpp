@@ -101,7 +101,7 @@ bool CSettings::ListSettings::AllListsEmpty() const {
 
 CSettings::CSettings() : CSettings(NativePath()) {}
 
-CSettings::CSettings(const std::string& path) : m_path(path), m_document(ReadStore(path)) {}
+CSettings::CSettings(const std::string& path) : m_path(path) { Refresh(); }
 
 CSettings::~CSettings() { Sync(); }
 
@@ -111,7 +111,36 @@ std::string CSettings::ListKey(std::string_view prefix, int slot) {
   return std::string(prefix) + std::to_string(slot);
 }
 
+bool CSettings::Stamp::operator==(const Stamp& o) const {
+  auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+  return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+         same(modified, o.modified) && same(changed, o.changed);
+}
+
+CSettings::Stamp CSettings::StampOf(const std::string& path) {
+  Stamp stamp;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modified = st.st_mtim;
+  stamp.changed = st.st_ctim;
+  return stamp;
+}
+
+void CSettings::Refresh() const {
+  // The stamp is taken first: a change while the file is read shows at the next call.
+  const Stamp now = StampOf(m_path);
+  if (m_stamp == now) return;
+  m_stamp = now;
+  m_document = ReadStore(m_path);
+  for (const Change& change : m_pending) change(m_document);
+}
+
 int CSettings::ReadInt(std::string_view section, std::string_view name, int def) const {
+  Refresh();
   const std::string* text = m_document.Find(section, name);
   if (!text) return def;
   const ini::Value value = ini::ReadValue(*text);
@@ -121,6 +150,7 @@ int CSettings::ReadInt(std::string_view section, std::string_view name, int def)
 
 std::string CSettings::ReadString(std::string_view section, std::string_view name,
                                   const std::string& def) const {
+  Refresh();
   const std::string* text = m_document.Find(section, name);
   if (!text) return def;
   ini::Value value = ini::ReadValue(*text);
@@ -170,13 +200,13 @@ void CSettings::Sync() {
   QLockFile lock(QtPath(m_path + ".lock"));
   lock.tryLock(kLockWaitMs);
 
-  struct stat st;
-  const bool existed = stat(m_path.c_str(), &st) == 0;
+  const Stamp before = StampOf(m_path);
   CIniDocument merged = ReadStore(m_path);
   for (const Change& change : m_pending) change(merged);
   const std::string text = merged.Serialize();
-  if ((!existed && text.empty()) || WriteStore(m_path, text)) m_pending.clear();
+  if ((!before.exists && text.empty()) || WriteStore(m_path, text)) m_pending.clear();
   m_document = std::move(merged);
+  m_stamp = m_pending.empty() ? StampOf(m_path) : before;
 }
 
 CSettings::ListSettings CSettings::ReadLists() const {

@@ -11,6 +11,10 @@
 // form reads as absent and is written back as it was, and so is every value
 // the program did not change (IniDocument.h, IniText.h).
 //
+// Every read sees the file as it is now: when it has changed since it was
+// last read (another instance, an edit by hand), it is read again, with the
+// changes not yet written applied on top.
+//
 // Changes apply at once in memory and reach the file at the next Sync(), which
 // the event loop runs soon after a change (as QSettings does), and at the
 // latest when the store is destroyed. Sync() reads the file again and applies
@@ -31,7 +35,10 @@
 // - A readable file that cannot be written (read-only) is left alone: its
 //   values are read, changes stay in memory and are lost.
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,6 +158,20 @@ class CSettings {
  private:
   using Change = std::function<void(CIniDocument&)>;
 
+  // What tells one state of the file from another.
+  struct Stamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const Stamp& other) const;
+  };
+  static Stamp StampOf(const std::string& path);
+
+  // Reads the file again when it is not the one last read.
+  void Refresh() const;
   // Applies `change` in memory and keeps it for the next Sync().
   void Record(Change change);
   // Moves a damaged store aside before a change; see the top of this file.
@@ -159,8 +180,9 @@ class CSettings {
   void PostSync();
 
   std::string m_path;
-  CIniDocument m_document;        // the file as last read, with the changes since
-  std::vector<Change> m_pending;  // the changes not yet in the file
+  mutable CIniDocument m_document;  // the file as last read, with the changes since
+  mutable Stamp m_stamp;            // the file as last read or written
+  std::vector<Change> m_pending;    // the changes not yet in the file
   std::unique_ptr<QObject> m_syncContext;
   bool m_bSyncPosted = false;
 };

@@ -2,6 +2,9 @@
 // and a private desktop file-type database record what they are given.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <QFile>
 #include <QMessageBox>
 #include <QTest>
@@ -121,6 +124,28 @@ TEST_F(LauncherTest, EditorChoiceFallsBackToTheSimpleEditor) {
     EXPECT_EQ(ReadLog(Log(c.log)), expected);
     std::remove(Log(c.log).c_str());
   }
+}
+
+// "eName" is read from the settings file at every opening: a path changed in
+// the file by hand while the program runs is the one started next.
+TEST_F(LauncherTest, TheNamedEditorIsReadFromTheFileAtEveryOpening) {
+  const std::string memo = m_tree.WriteFile("memo.txt", "x");
+  UseLists(CSettings::kEdTypeNamed, {"TXT"});
+  App().Settings().WriteString(CSettings::kSettings, CSettings::kEName, m_env.Path("bin/named-editor"));
+  App().Settings().Sync();
+  App().OpenInEditor(memo);
+  ASSERT_TRUE(WaitForLog("named"));
+
+  std::ifstream in(SettingsPath(), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string old = "eName=" + m_env.Path("bin/named-editor") + "\n";
+  const std::size_t at = text.find(old);
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, old.size(), "eName=" + m_env.Path("bin/gnome-text-editor") + "\n");
+  m_tree.WriteFile("settings.conf", text);
+  App().OpenInEditor(memo);
+  ASSERT_TRUE(WaitForLog("editor"));
+  EXPECT_EQ(ReadLog(Log("editor")), memo + "\n");
 }
 
 // Every route hands the program the file name's own bytes: Latin-1 and

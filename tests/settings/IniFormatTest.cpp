@@ -206,6 +206,23 @@ TEST(TwoStores, EachSyncKeepsWhatTheOtherWrote) {
   EXPECT_EQ(reopened.ReadInt(S::kCView, S::kSpW, 0), 300);
 }
 
+// The file changed by hand (or by another instance) while the store is open:
+// the next read sees it, and the changes not yet written stay on top.
+TEST(TwoStores, AReadSeesTheFileAsItIsNow) {
+  TempTree tree;
+  const std::string path = tree.Path("SokuroJ.conf");
+  CSettings store(path);
+  EXPECT_EQ(store.ReadString(S::kSettings, S::kEName, "absent"), "absent");
+  store.WriteInt(S::kCView, S::kSpW, 120);  // not written yet: no event loop, no Sync
+  tree.WriteFile("SokuroJ.conf", "[Settings]\neName=/usr/bin/vi\n[CView]\nSpW=300\n");
+  EXPECT_EQ(store.ReadString(S::kSettings, S::kEName, ""), "/usr/bin/vi");
+  EXPECT_EQ(store.ReadInt(S::kCView, S::kSpW, 0), 120);
+  tree.WriteFile("SokuroJ.conf", "[Settings]\neName=/usr/bin/nano\n");
+  EXPECT_EQ(store.ReadString(S::kSettings, S::kEName, ""), "/usr/bin/nano");
+  store.Sync();
+  EXPECT_EQ(CSettings(path).ReadInt(S::kCView, S::kSpW, 0), 120);
+}
+
 // A change reaches the file when the event loop next runs, not only at the
 // end: a program that is killed later keeps it.
 TEST(EventLoop, WritesAChangeWithoutAnExplicitSync) {
