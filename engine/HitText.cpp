@@ -133,7 +133,7 @@ std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engin
   return std::string(UpToZero(bytes));
 }
 
-DisplayText ToDisplayText(std::string_view cp932) {
+DisplayText ToDisplayText(std::string_view cp932, bool crExpanded) {
   DisplayText display;
   display.unitAt.reserve(cp932.size() + 1);
   std::string utf8;
@@ -146,8 +146,10 @@ DisplayText ToDisplayText(std::string_view cp932) {
     if (cp932[i] == '\r') {
       // A plain-text box keeps one line end for "\r\n" and for a lone "\r".
       // The line feed that CopyExpandCR adds after a UTF-16 text's own
-      // "\r\n" belongs to it too, so such a line end is not doubled.
-      if (i + 1 < n && cp932[i + 1] == '\n') length = (i + 2 < n && cp932[i + 2] == '\n') ? 3 : 2;
+      // "\r\n" belongs to it too, so such a line end is not doubled; in other
+      // text a further "\n" is a line end of its own (a blank line).
+      if (i + 1 < n && cp932[i + 1] == '\n')
+        length = (crExpanded && i + 2 < n && cp932[i + 2] == '\n') ? 3 : 2;
       shown = "\n";
     } else {
       // The character boundaries are those cp932::ToUtf8 finds: a lead byte

@@ -78,9 +78,11 @@ struct DisplayText {
 // Decodes code page 932 bytes as cp932::ToUtf8 does (U+FFFD for a byte or pair
 // without a mapping and for a lead byte cut off at the end) into UTF-16. Line
 // ends become what a plain-text box keeps: "\r\n" becomes one "\n", to which
-// both bytes map, and a lone "\r" becomes "\n"; each "\n" is then one
-// position, as in the box.
-DisplayText ToDisplayText(std::string_view cp932);
+// both bytes map, a lone "\r" becomes "\n", and a lone "\n" stays; each "\n"
+// is then one position, as in the box. With `crExpanded` (text that went
+// through CopyExpandCR), the "\n" added after each "\r" belongs to that line
+// end: "\r\n" is a lone CR of the source, "\r\n\n" its CR LF.
+DisplayText ToDisplayText(std::string_view cp932, bool crExpanded);
 
 // The UTF-16 index just after the character that holds byte `endByte`
 // (clamped to the bytes). 0 for empty text.

@@ -27,8 +27,8 @@ std::string_view UpToZero(std::string_view bytes) {
   return bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
 }
 
-void CheckDisplay(std::string_view cp932) {
-  const hittext::DisplayText display = hittext::ToDisplayText(cp932);
+void CheckDisplay(std::string_view cp932, bool crExpanded) {
+  const hittext::DisplayText display = hittext::ToDisplayText(cp932, crExpanded);
   const auto& at = display.unitAt;
   const int n = static_cast<int>(cp932.size());
   const int units = static_cast<int>(display.text.size());
@@ -94,7 +94,7 @@ void CheckSearch(std::string_view input) {
   Check(starts[start] && text.substr(start, word.size()) == word);
   for (int p = first; p < start; ++p) Check(!starts[p] || text.compare(p, word.size(), word) != 0);
   // The match is shown as a non-empty run of whole characters.
-  const hittext::DisplayText display = hittext::ToDisplayText(text);
+  const hittext::DisplayText display = hittext::ToDisplayText(text, false);
   Check(display.unitAt[start] < hittext::UnitRangeEnd(display, end));
 }
 
@@ -134,9 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       Check(decoded == text);
     }
-    CheckDisplay(decoded);
+    CheckDisplay(decoded, kind == hittext::kKindUtf16Le);
   }
-  CheckDisplay(bytes);
+  CheckDisplay(bytes, false);
+  CheckDisplay(bytes, true);
   CheckSearch(bytes);
   return 0;
 }

@@ -236,7 +236,7 @@ void CHitViewDlg::LoadWindow(const std::string& path, std::int32_t kind, std::in
   if (!engine) return;
   m_nFileSize = size;
   m_strText = hittext::DecodeHitWindow(bytes, kind, *engine);
-  m_display = hittext::ToDisplayText(m_strText);
+  m_display = hittext::ToDisplayText(m_strText, kind == hittext::kKindUtf16Le);
   setWindowTitle(QStringLiteral("%1 (%2:%3 + %4)/ %5")
                      .arg(QFile::decodeName(QByteArray::fromStdString(path)))
                      .arg(QChar(KindTag(kind)))

@@ -210,6 +210,7 @@ struct DisplayCase {
   std::string_view cp932;
   std::u16string text;
   std::vector<int> unitAt;
+  bool crExpanded = false;  // the text of a UTF-16 finding, through CopyExpandCR
 };
 
 const DisplayCase kDisplayCases[] = {
@@ -223,16 +224,21 @@ const DisplayCase kDisplayCases[] = {
     {"loneCrIsLineEnd", "a\rb"sv, u"a\nb", {0, 1, 2, 3}},
     {"crThenCrlf", "\r\r\n"sv, u"\n\n", {0, 1, 1, 2}},
     {"lfStays", "\n\x82\xA0"sv, u"\nあ", {0, 1, 1, 2}},
-    // The line feed added after a UTF-16 text's CR LF makes no blank line.
-    {"expandedCrlfIsOneLineEnd", "a\r\n\nb"sv, u"a\nb", {0, 1, 1, 1, 2, 3}},
+    // The line feed added after a UTF-16 text's CR LF makes no blank line...
+    {"expandedCrlfIsOneLineEnd", "a\r\n\nb"sv, u"a\nb", {0, 1, 1, 1, 2, 3}, true},
+    {"expandedLoneCr", "a\r\nb"sv, u"a\nb", {0, 1, 1, 2, 3}, true},
+    {"expandedCrlfThenLf", "a\r\n\n\nb"sv, u"a\n\nb", {0, 1, 1, 1, 2, 3, 4}, true},
+    // ...but in Shift_JIS and JIS text a lone LF after a CR LF is a blank line.
+    {"crlfThenLoneLfKeepsTheBlankLine", "a\r\n\nb"sv, u"a\n\nb", {0, 1, 1, 2, 3, 4}},
     {"lfAfterLfStays", "a\n\nb"sv, u"a\n\nb", {0, 1, 2, 3, 4}},
+    {"lfThenCr", "a\n\rb"sv, u"a\n\nb", {0, 1, 2, 3, 4}},
 };
 
 class ToDisplayTextTest : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(ToDisplayTextTest, DecodesAndMapsEveryByte) {
   const DisplayCase& c = GetParam();
-  const hittext::DisplayText display = hittext::ToDisplayText(c.cp932);
+  const hittext::DisplayText display = hittext::ToDisplayText(c.cp932, c.crExpanded);
   EXPECT_EQ(display.text, c.text);
   EXPECT_EQ(display.unitAt, c.unitAt);
 }
@@ -263,7 +269,7 @@ TEST_P(SelectionTest, MatchCoversExactlyItsCharacters) {
   const SelectCase& c = GetParam();
   int start = 0, end = 0;
   ASSERT_GE(hittext::FindText(c.cp932, c.word, 0, start, end), 0);
-  const hittext::DisplayText display = hittext::ToDisplayText(c.cp932);
+  const hittext::DisplayText display = hittext::ToDisplayText(c.cp932, false);
   const int first = display.unitAt[start];
   const int last = hittext::UnitRangeEnd(display, end);
   ASSERT_LE(first, last);
