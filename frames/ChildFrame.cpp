@@ -10,6 +10,7 @@
 #include "app/SokuroJApp.h"
 #include "engine/SokuroJDoc.h"
 #include "frames/ChildFrameStyle.h"
+#include "frames/ColumnSplitter.h"
 #include "frames/MainFrame.h"
 #include "folders/FvFile.h"
 #include "results/SokuroJView.h"
@@ -28,7 +29,7 @@ CChildFrame::CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWi
   style->setParent(this);
   setStyle(style);
 
-  m_pSplitter = new QSplitter(Qt::Horizontal, this);
+  m_pSplitter = new CColumnSplitter(this);
   m_pSplitter->setObjectName(QString::number(kFirstPaneId));
   m_pSplitter->setChildrenCollapsible(true);
   m_pSplitter->setAccessibleName(QStringLiteral("フォルダーと検索結果"));

@@ -3,7 +3,10 @@
 
 #include <QDir>
 #include <QMdiArea>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QTest>
 
 #include "engine/SokuroJDoc.h"
@@ -48,12 +51,32 @@ TEST_F(ChildFrameTest, StoredWidthBelowFiftyOpensAtFifty) {
   EXPECT_EQ(LeftWidth(), 50);
 }
 
-TEST_F(ChildFrameTest, ColumnNarrowerThanItsMinimumHides) {
+// Drags the bar between the columns so that the left column would be `left`
+// pixels wide, as the mouse does: press, moves, release.
+void DragBar(QSplitter* splitter, int left) {
+  QSplitterHandle* bar = splitter->handle(1);
+  const QPoint grip(bar->width() / 2, bar->height() / 2);
+  auto send = [bar](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, bar->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(bar, &event);
+  };
+  send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+  const QPoint start = bar->mapTo(splitter, grip);
+  for (int x : {start.x() - 1, left + grip.x()})
+    send(QEvent::MouseMove, bar->mapFrom(splitter, QPoint(x, start.y())), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, bar->mapFrom(splitter, QPoint(left + grip.x(), start.y())),
+       Qt::NoButton);
+}
+
+// The left column hides as soon as it is dragged narrower than its minimum
+// of 20 pixels, not only below half of it, and comes back when dragged out.
+TEST_F(ChildFrameTest, ColumnDraggedNarrowerThanItsMinimumHides) {
   QSplitter* splitter = Frame().ActiveChild()->Splitter();
   EXPECT_EQ(splitter->widget(0)->minimumWidth(), CChildFrame::kMinColumnWidth);
-  EXPECT_TRUE(splitter->isCollapsible(0));
-  splitter->setSizes({0, 600});
-  EXPECT_EQ(splitter->sizes().value(0), 0);
+  for (const auto& [left, shown] : {std::pair{25, 25}, {20, 20}, {19, 0}, {12, 0}, {60, 60}}) {
+    DragBar(splitter, left);
+    EXPECT_EQ(splitter->sizes().value(0), shown) << left;
+  }
 }
 
 TEST_F(ChildFrameTest, TheWindowClosedLastDecides) {
