@@ -4,6 +4,9 @@
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QStyle>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +26,7 @@ struct Place {
   double x, y, w, h;  // dialog units
 };
 
-// Where dialog 141 puts each control.
+// Where dialog 141 puts each control, in the template's order.
 constexpr Place kPlaces[] = {
     {COptionsDlg::kExcludeId, 7, 7, 53, 12},     {COptionsDlg::kIncludeId, 75, 7, 53, 12},
     {COptionsDlg::kExcludeListId, 7, 21, 37, 42}, {COptionsDlg::kToExcludeId, 46, 23, 14, 14},
@@ -129,6 +132,14 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
   const DialogUnits du(font());
   const double scale = LayoutScale();
   resize(du.X(139 * scale), du.Y(167 * scale));
+  // Tab goes through the controls in the order of the template.
+  QWidget* previous = nullptr;
+  for (const Place& p : kPlaces) {
+    auto* w = p.id < 0 ? nullptr : findChild<QWidget*>(QString::number(p.id), Qt::FindDirectChildrenOnly);
+    if (!w) continue;
+    if (previous) setTabOrder(previous, w);
+    previous = w;
+  }
   OnInitDialog();
 }
 
@@ -296,17 +307,29 @@ void COptionsDlg::LayOut() {
   const DialogUnits du(font());
   const double scale = LayoutScale();
   const QFontMetrics metrics(font());
-  for (const Place& p : kPlaces) {
-    auto* w = findChild<QWidget*>(QString::number(p.id), Qt::FindDirectChildrenOnly);
+  std::vector<QRect> places;
+  for (const Place& p : kPlaces) places.push_back(du.Rect(p.x * scale, p.y * scale, p.w * scale, p.h * scale));
+  for (std::size_t i = 0; i < std::size(kPlaces); ++i) {
+    auto* w = findChild<QWidget*>(QString::number(kPlaces[i].id), Qt::FindDirectChildrenOnly);
     if (!w) continue;
-    QRect r = du.Rect(p.x * scale, p.y * scale, p.w * scale, p.h * scale);
+    QRect r = places[i];
     if (auto* button = qobject_cast<QPushButton*>(w)) {
-      // A push button whose text needs more room grows about its centre.
+      // A push button whose text needs more room grows about its centre, but
+      // not into the place of another control on its row.
       int textWidth = 0;
       for (const QString& line : button->text().split('\n'))
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
       const int extra = textWidth + 10 - r.width();
       if (extra > 0) r.adjust(-extra / 2, 0, extra - extra / 2, 0);
+      for (std::size_t k = 0; k < places.size(); ++k) {
+        const QRect& other = places[k];
+        const bool sameRow = std::min(other.bottom(), r.bottom()) - std::max(other.top(), r.top()) >= 2;
+        if (k == i || !sameRow || !r.intersects(other)) continue;
+        if (other.center().x() < places[i].center().x())
+          r.setLeft(std::max(r.left(), other.right() + 1));
+        else
+          r.setRight(std::min(r.right(), other.left() - 1));
+      }
     }
     w->setGeometry(r);
   }

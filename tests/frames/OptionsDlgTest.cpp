@@ -57,6 +57,37 @@ TEST_F(OptionsDlgTest, FirstOpeningShowsTheDefaults) {
   EXPECT_FALSE(d.Radio(COptionsDlg::kNamedId)->isEnabled());
 }
 
+// Tab visits the controls in the order of the dialog's template, and no two
+// controls overlap (the arrow buttons grew into each other by a pixel).
+TEST_F(OptionsDlgTest, TabFollowsTheTemplateAndNoControlsOverlap) {
+  COptionsDlg d(App());
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  const std::vector<int> order = {
+      COptionsDlg::kExcludeId,    COptionsDlg::kIncludeId,    COptionsDlg::kExcludeListId,
+      COptionsDlg::kToExcludeId,  COptionsDlg::kToIncludeId,  COptionsDlg::kIncludeListId,
+      COptionsDlg::kEntryId,      COptionsDlg::kToEditorId,   COptionsDlg::kNotepadId,
+      COptionsDlg::kAssociatedId, COptionsDlg::kNamedId,      COptionsDlg::kEditorListId,
+      COptionsDlg::kProgramId,    COptionsDlg::kBrowseId,     COptionsDlg::kOkId,
+      COptionsDlg::kCancelId,     COptionsDlg::kDefaultsId};
+  std::vector<QWidget*> controls;
+  for (int id : order) {
+    controls.push_back(d.findChild<QWidget*>(QString::number(id)));
+    ASSERT_NE(controls.back(), nullptr) << id;
+  }
+  for (std::size_t i = 0; i + 1 < controls.size(); ++i) {
+    QWidget* next = controls[i]->nextInFocusChain();
+    while (next != controls[i + 1] && !(next->focusPolicy() & Qt::TabFocus) && next != controls[i])
+      next = next->nextInFocusChain();
+    EXPECT_EQ(next, controls[i + 1]) << order[i] << " -> " << next->objectName().toStdString();
+  }
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    for (std::size_t k = i + 1; k < controls.size(); ++k) {
+      const QRect both = controls[i]->geometry() & controls[k]->geometry();
+      EXPECT_TRUE(both.width() <= 1 || both.height() <= 1) << order[i] << " and " << order[k];
+    }
+}
+
 TEST_F(OptionsDlgTest, EntriesAreAddedUpperCaseOnTopAndTheEleventhPushesOneOut) {
   COptionsDlg d(App());
   Type(d.EntryBox(), "txt");
