@@ -115,11 +115,13 @@ QString MimeTypeForFile(const QString& path) {
   return name == kNoType ? QString() : name;
 }
 
-std::optional<DesktopEntry> DefaultApplicationFor(const QString& mimeType, ExecCheck check) {
+std::optional<DesktopEntry> DefaultApplicationFor(const QString& mimeType, ExecCheck check,
+                                                  ParentTypes parents) {
   if (mimeType.isEmpty() || mimeType == kNoType) return std::nullopt;
   QStringList types{mimeType};
   const QMimeType known = QMimeDatabase().mimeTypeForName(mimeType);
-  if (known.isValid()) types << known.name() << known.allAncestors();
+  if (known.isValid()) types << known.name();
+  if (known.isValid() && parents == ParentTypes::kAsked) types << known.allAncestors();
   types.removeDuplicates();
   types.removeAll(kNoType);
   const std::vector<ListFolder> folders = ListFolders();

@@ -32,8 +32,12 @@ QString MimeTypeForFile(const QString& path);
 // exists. NoDisplay does not matter here.
 // When the type itself has no application, its parent types are asked in
 // the database's order (text/csv and text/x-csrc fall back to text/plain, as
-// a desktop user expects). nullopt when nothing is found, and for an empty
-// type or "application/octet-stream", which stand for "no type".
+// a desktop user expects), unless `parents` is kNotAsked: the browser is the
+// application for text/html itself, never the text editor of its parent
+// text/plain. nullopt when nothing is found, and for an empty type or
+// "application/octet-stream", which stand for "no type".
 enum class ExecCheck { kExpandable, kAny };
+enum class ParentTypes { kAsked, kNotAsked };
 std::optional<DesktopEntry> DefaultApplicationFor(const QString& mimeType,
-                                                  ExecCheck check = ExecCheck::kExpandable);
+                                                  ExecCheck check = ExecCheck::kExpandable,
+                                                  ParentTypes parents = ParentTypes::kAsked);

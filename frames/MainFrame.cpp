@@ -508,8 +508,10 @@ std::string CMainFrame::ExtractProgramPath(const std::string& command) {
 }
 
 void CMainFrame::OpenWithAssociatedProgram(const std::string& path) {
-  // Always the application for web pages, whatever the file is.
-  const auto browser = DefaultApplicationFor(QStringLiteral("text/html"), ExecCheck::kAny);
+  // Always the application for web pages, whatever the file is; not that of
+  // text/plain, which a page's source would open in.
+  const auto browser =
+      DefaultApplicationFor(QStringLiteral("text/html"), ExecCheck::kAny, ParentTypes::kNotAsked);
   QString question;
   if (!browser)
     question = QStringLiteral("実行ファイル検索に失敗しました。ERR 2\nメモ帳で開きますか？");

@@ -207,7 +207,9 @@ TEST_F(LauncherTest, ManualOpensInTheBrowserOrOffersTheEditor) {
   Frame().m_programFolder = [this] { return QString::fromStdString(m_tree.Root()); };
   const std::string manual = m_tree.WriteFile("Sokuro.htm", "<html></html>");
 
-  // No application for web pages: "ERR 2"; Yes opens the simple editor.
+  // No application for web pages: "ERR 2"; Yes opens the simple editor. The
+  // application for plain text, text/html's parent type, is not asked.
+  Register("text.desktop", "\"" + m_env.Path("apps/text app") + "\" %f", "text/plain");
   auto box = AnswerNextBox(QMessageBox::Yes);
   Frame().Execute(res::kIdManual);
   ASSERT_TRUE(box->seen);
@@ -215,6 +217,7 @@ TEST_F(LauncherTest, ManualOpensInTheBrowserOrOffersTheEditor) {
   EXPECT_EQ(box->text, "実行ファイル検索に失敗しました。ERR 2\nメモ帳で開きますか？");
   ASSERT_TRUE(WaitForLog("editor"));
   EXPECT_EQ(ReadLog(Log("editor")), manual + "\n");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Log("text-app"))));
 
   // An entry without a command: "ERR 3"; No opens nothing.
   m_env.WriteFile("share/applications/nocmd.desktop", "[Desktop Entry]\nType=Application\nName=n\n");
