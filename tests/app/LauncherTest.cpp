@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTest>
 #include <cstdlib>
@@ -235,6 +236,20 @@ TEST_F(LauncherTest, ManualOpensInTheBrowserOrOffersTheEditor) {
   Frame().Execute(res::kIdManual);
   ASSERT_TRUE(WaitForLog("browser"));
   EXPECT_EQ(ReadLog(Log("browser")), "--new-tab\n" + manual + "\n");
+
+  // The program as built, not installed: its build tree holds the manual
+  // where the program looks for it.
+  std::remove(Log("browser").c_str());
+  const QString built = QFileInfo(QStringLiteral(SOKURO_BIN)).absolutePath() + '/';
+  Frame().m_programFolder = [built] { return built; };
+  Frame().Execute(res::kIdManual);
+  ASSERT_TRUE(WaitForLog("browser"));
+  const std::string opened = ReadLog(Log("browser")).substr(std::string("--new-tab\n").size());
+  EXPECT_TRUE(opened.ends_with("/share/sokuro/Sokuro.htm\n")) << opened;
+  std::ifstream page(opened.substr(0, opened.size() - 1));
+  std::string head(200, '\0');
+  page.read(head.data(), static_cast<std::streamsize>(head.size()));
+  EXPECT_NE(head.find("<html"), std::string::npos) << head;
 
   // The program's folder unknown.
   Frame().m_programFolder = [] { return QString(); };
