@@ -24,6 +24,7 @@
 #include "engine/View.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
+#include "platform/ShownPath.h"
 #include "res/Resource.h"
 #include "settings/Settings.h"
 
@@ -244,15 +245,17 @@ bool CSokuroJApp::OpenDocumentFile(const QString& path) {
 }
 
 void CSokuroJApp::SaveDocument(CSokuroJDoc& doc) {
-  QString path = QFile::decodeName(QByteArray::fromStdString(doc.GetPathName()));
-  if (path.isEmpty()) {
-    path = AskFileName(true, "Pakopa");
+  // A document that has a file keeps its bytes; only a new name goes through
+  // the file dialog's text.
+  std::string bytes = doc.GetPathName();
+  if (bytes.empty()) {
+    const QString path = AskFileName(true, "Pakopa");
     if (path.isEmpty()) return;
+    bytes = QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
   }
-  const std::string bytes = QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
   if (!doc.OnSaveDocument(bytes)) {
     QMessageBox::warning(m_pMainFrame.get(), "Sokuro",
-                         QStringLiteral("%1 に保存できません。").arg(path));
+                         QStringLiteral("%1 に保存できません。").arg(QString::fromStdString(ShownPath(bytes))));
     return;
   }
   m_recentFiles.Add(bytes);
@@ -301,6 +304,7 @@ void CSokuroJApp::OpenInEditor(const std::string& path) {
   if (application && !StartDesktopEntry(*application, path)) {
     QMessageBox::warning(m_pMainFrame.get(), "Sokuro",
                          QStringLiteral("%1 を開けませんでした。\n%2 を起動できません。")
-                             .arg(file, QString::fromStdString(application->name)));
+                             .arg(QString::fromStdString(ShownPath(path)),
+                                  QString::fromStdString(application->name)));
   }
 }

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/Utf8.h"
+#include "platform/ShownPath.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void CProgressLine::Show(const ScanCounts& counts, std::string_view currentPath)
   const int width = columns - 1;
   const int room = width - static_cast<int>(line.size());  // the counts are ASCII
   if (room > static_cast<int>(kEllipsis.size()))
-    line += FitFromLeft(utf8::Visible(currentPath), room);
+    line += FitFromLeft(ShownPath(currentPath), room);
   else
     line.resize(static_cast<std::size_t>(std::max(width, 0)));
   Put(std::string(kEraseLine) + line);

@@ -15,13 +15,13 @@
 #include "cli/TextFindingWriter.h"
 #include "engine/SokuroJDoc.h"
 #include "platform/DirReader.h"
-#include "platform/Utf8.h"
+#include "platform/ShownPath.h"
 #include "settings/Settings.h"
 
 namespace {
 
 int CannotScan(const std::string& folder, const char* reason) {
-  std::fprintf(stderr, "sokuro-scan: cannot scan '%s': %s\n", utf8::Visible(folder).c_str(),
+  std::fprintf(stderr, "sokuro-scan: cannot scan '%s': %s\n", ShownPath(folder).c_str(),
                reason);
   return kExitUsage;
 }
@@ -115,7 +115,7 @@ int CScanCommand::Run() {
   // each, and makes the exit status say so.
   engine.m_report = [&progress](const std::string& path, int error) {
     progress.Erase();
-    std::fprintf(stderr, "sokuro-scan: cannot read '%s': %s\n", utf8::Visible(path).c_str(),
+    std::fprintf(stderr, "sokuro-scan: cannot read '%s': %s\n", ShownPath(path).c_str(),
                  std::strerror(error));
   };
   if (listed != ListResult::kListed) {

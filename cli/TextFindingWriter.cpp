@@ -1,12 +1,13 @@
 #include "cli/TextFindingWriter.h"
 
 #include "platform/Cp932.h"
+#include "platform/ShownPath.h"
 #include "platform/Utf8.h"
 
 void CTextFindingWriter::Write(const CResultRecord& record) {
   // Findings of one file arrive together; the path heads each such group.
   if (!m_bAnyFile || record.m_strFile != m_strLastFile) {
-    m_output.Write(utf8::Visible(record.m_strFile) + "\n");
+    m_output.Write(ShownPath(record.m_strFile) + "\n");
     m_strLastFile = record.m_strFile;
     m_bAnyFile = true;
   }

@@ -15,6 +15,7 @@
 #include "engine/FolderPaths.h"
 #include "engine/SokuroJDoc.h"
 #include "frames/MainFrame.h"
+#include "platform/ShownPath.h"
 #include "res/Resource.h"
 #include "res/DialogUnits.h"
 #include "res/PopupMenu.h"
@@ -49,9 +50,7 @@ QString FolderFile(int image) {
   return QStringLiteral(":/res/icons/folders/%1.svg").arg(files[image]);
 }
 
-QString DisplayName(const std::string& bytes) {
-  return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
+QString DisplayName(const std::string& bytes) { return QString::fromStdString(ShownPath(bytes)); }
 
 }  // namespace
 

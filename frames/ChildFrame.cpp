@@ -13,6 +13,7 @@
 #include "frames/ColumnSplitter.h"
 #include "frames/MainFrame.h"
 #include "folders/FvFile.h"
+#include "platform/ShownPath.h"
 #include "results/SokuroJView.h"
 #include "res/Resource.h"
 #include "settings/Settings.h"
@@ -98,8 +99,8 @@ CCmdTarget* CChildFrame::ActiveViewTarget() const {
 }
 
 void CChildFrame::UpdateCaption() {
-  // The title is the folder being scanned, a file name in the locale's encoding.
-  const QString title = QFile::decodeName(QByteArray::fromStdString(m_pDoc->GetTitle()));
+  // The title is the folder being scanned, or a document file's name.
+  const QString title = QString::fromStdString(ShownPath(m_pDoc->GetTitle()));
   setWindowTitle(title);
   setAccessibleName(title.isEmpty() ? QStringLiteral("Pakopa") : title);
 }

@@ -33,6 +33,7 @@
 #include "engine/SokuroJDoc.h"
 #include "frames/ChildFrame.h"
 #include "frames/OptionsDlg.h"
+#include "platform/ShownPath.h"
 #include "res/Resource.h"
 #include "res/Resources.h"
 #include "settings/Settings.h"
@@ -296,7 +297,7 @@ void CMainFrame::UpdateMessagePane() {
   // one is done; otherwise whatever pane 0 shows (prompts, the idle text).
   const std::string& current = m_app.m_strCurrentFile;
   if (!current.empty()) {
-    m_panes[0]->setText(QFile::decodeName(QByteArray::fromStdString(current)));
+    m_panes[0]->setText(QString::fromStdString(ShownPath(current)));
     m_bShowingFile = -1;
   } else if (m_bShowingFile) {
     m_panes[0]->setText("end");

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "platform/Cp932.h"
+#include "platform/ShownPath.h"
 #include "res/DialogUnits.h"
 #include "results/SokuroJView.h"
 
@@ -238,7 +239,7 @@ void CHitViewDlg::LoadWindow(const std::string& path, std::int32_t kind, std::in
   m_strText = hittext::DecodeHitWindow(bytes, kind, *engine);
   m_display = hittext::ToDisplayText(m_strText, kind == hittext::kKindUtf16Le);
   setWindowTitle(QStringLiteral("%1 (%2:%3 + %4)/ %5")
-                     .arg(QFile::decodeName(QByteArray::fromStdString(path)))
+                     .arg(QString::fromStdString(ShownPath(path)))
                      .arg(QChar(KindTag(kind)))
                      .arg(start)
                      .arg(bytes.size())

@@ -1,9 +1,9 @@
 #include "results/ResultsModel.h"
 
-#include <QFile>
 #include <QPixmap>
 
 #include "platform/Cp932.h"
+#include "platform/ShownPath.h"
 #include "platform/Utf8.h"
 
 namespace {
@@ -19,10 +19,7 @@ QIcon ItemIcon(const QString& normal, const QString& selected) {
 }
 
 // A path as the user's file names are written, on one line.
-QString PathText(const std::string& path) {
-  const QString name = QFile::decodeName(QByteArray::fromStdString(path));
-  return QString::fromStdString(utf8::Visible(name.toStdString()));
-}
+QString PathText(const std::string& path) { return QString::fromStdString(ShownPath(path)); }
 
 // A label is code page 932 text; control characters (CR, LF, TAB, ESC, ...)
 // are shown as symbols, so that every item stays one line.

@@ -62,6 +62,19 @@ TEST_F(NonUtf8Path, JsonlReplacesBadBytesAndKeepsRawPathInBase64) {
   EXPECT_EQ(lines[1]["label"], "S 0:日本語です");
 }
 
+// A name in Shift_JIS is shown decoded; the JSON form keeps its bytes.
+TEST(ShiftJisPath, TextShowsItAsJapanese) {
+  TempTree tree;
+  const std::string file = tree.WriteFile("\x93\xfa\x96\x7b/\x95\x5c.txt", kSjisText);  // 日本/表.txt
+  ScanRun run = RunScan({"-r", tree.Root()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, WithRoot("{root}/日本/表.txt\n  S 0:日本語です\n", tree));
+  run = RunScan({"-r", "--format", "jsonl", tree.Root()});
+  const std::vector<nlohmann::json> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  EXPECT_EQ(DecodeBase64(lines[0]["file_bytes"]), file);
+}
+
 TEST_F(NonUtf8Path, TextShowsReplacementCharacter) {
   ScanRun run = RunScan({"-r", tree.Root()});
   EXPECT_EQ(run.exitCode, 0);

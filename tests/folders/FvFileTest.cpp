@@ -258,6 +258,25 @@ TEST_F(FvFileTest, TwoWindowsScanSideBySide) {
   EXPECT_EQ(second->FileView()->HistoryEntries().size(), 2u);
 }
 
+// A folder named in Shift_JIS (from a Windows disk) shows as Japanese, and a
+// line feed in a name stays on one line: in the tree, the history and the
+// caption. The bytes are what is scanned.
+TEST_F(FvFileTest, ShiftJisNamesShowAsJapaneseAndEveryNameOnOneLine) {
+  const std::string sjis = "\x93\xfa\x96\x7b";  // 日本
+  const std::string folder = m_data.Path(sjis + "/a\nb/");
+  m_data.WriteFile(sjis + "/a\nb/" + sjis + ".txt", kShiftJisText);
+  Start();
+  View().SelectFolder(folder);
+  ASSERT_EQ(SelectedPath(View()), folder);
+  EXPECT_EQ(View().Tree()->currentItem()->text(0), QStringLiteral("a^Jb"));
+  EXPECT_EQ(View().Tree()->currentItem()->parent()->text(0), QStringLiteral("日本"));
+  const QString shown = QString::fromStdString(m_data.Root()) + QStringLiteral("日本/a^Jb/");
+  EXPECT_EQ(View().History()->itemText(0), shown);
+  EXPECT_EQ(Frame().ActiveChild()->windowTitle(), shown);
+  PumpToEnd();
+  EXPECT_EQ(FindingFiles(Doc()), std::vector<std::string>{folder + sjis + ".txt"});
+}
+
 TEST_F(FvFileTest, JapaneseFolderNamesAreFollowedAndScanned) {
   m_data.WriteFile("日本語/資料 (旧)/memo.txt", kShiftJisText);
   Start();
