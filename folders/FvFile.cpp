@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -86,6 +87,7 @@ FvFile::FvFile(CSokuroJApp& app, QWidget* parent) : QWidget(parent), m_app(app) 
   m_tree->setUniformRowHeights(true);
   m_tree->setIconSize(QSize(16, 16));
   m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_tree->viewport()->installEventFilter(this);
   m_tree->setExpandsOnDoubleClick(true);
   // Long names scroll sideways instead of being cut.
   m_tree->header()->setStretchLastSection(false);
@@ -344,6 +346,14 @@ void FvFile::LayOut() {
   m_history->setGeometry(0, historyTop, width, historyHeight);
   const int treeTop = std::max(40, historyTop + historyHeight + 2);
   m_tree->setGeometry(0, treeTop, width, std::max(height() - treeTop, 0));
+}
+
+bool FvFile::eventFilter(QObject* watched, QEvent* event) {
+  const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+  if (watched == m_tree->viewport() && press &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+    return true;  // the context menu event that follows still arrives
+  return QWidget::eventFilter(watched, event);
 }
 
 void FvFile::contextMenuEvent(QContextMenuEvent* event) {

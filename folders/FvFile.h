@@ -80,6 +80,9 @@ class FvFile : public QWidget, public CView, public CCmdTarget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Keeps a right click in the tree from selecting the folder under the
+  // mouse: that would start a scan of it, and the menu acts on the selected one.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   CSokuroJDoc& Doc() const;

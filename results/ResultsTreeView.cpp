@@ -1,6 +1,7 @@
 #include "results/ResultsTreeView.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 
 CResultsTreeView::CResultsTreeView(QWidget* parent) : QTreeView(parent) {
   setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
@@ -16,8 +17,30 @@ void CResultsTreeView::SetFileRowsExpanded(int first, int count, bool expanded) 
 }
 
 void CResultsTreeView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    event->accept();  // the context menu follows; nothing is selected
+    return;
+  }
   m_bAfterDoubleClick = false;
   QTreeView::mousePressEvent(event);
+}
+
+void CResultsTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  QTreeView::mouseDoubleClickEvent(event);
+}
+
+QItemSelectionModel::SelectionFlags CResultsTreeView::selectionCommand(const QModelIndex& index,
+                                                                       const QEvent* event) const {
+  if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+  const QItemSelectionModel::SelectionFlags flags = QTreeView::selectionCommand(index, event);
+  // Ctrl+click or Ctrl+Space on the selected item would deselect it.
+  if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+    return QItemSelectionModel::ClearAndSelect | (flags & QItemSelectionModel::Rows);
+  return flags;
 }
 
 bool CResultsTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent*) {

@@ -2,6 +2,10 @@
 // The results view's tree. Its labels are never edited: the gestures that
 // would start editing one — a second, slow click on the selected item, or F2 —
 // ask for a hit viewer instead (labelEditRequested).
+//
+// Once an item is selected, one always is: a click on the empty area or a
+// Ctrl+click does not clear the selection. A right click leaves it alone too:
+// the pop-up menu acts on the selected item, not the one under the mouse.
 
 #include <QTimer>
 #include <QTreeView>
@@ -21,6 +25,9 @@ class CResultsTreeView : public QTreeView {
  protected:
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
 
  private:
   // A click on the selected item counts only when no double click follows

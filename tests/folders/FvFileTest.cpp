@@ -307,6 +307,35 @@ TEST_F(FvFileTest, FolderOnTheCommandLineIsScannedEvenWhenTheTreeCannotReachIt) 
 }
 
 // Folder names in Shift_JIS and Latin-1 are saved as their own bytes.
+// A right click on another folder opens the menu for the selected folder and
+// changes nothing, also when the menu is then dismissed: no selection, no scan.
+TEST_F(FvFileTest, ARightClickLeavesTheSelectionAndTheScanAlone) {
+  m_data.WriteFile("one/a.txt", kShiftJisText);
+  m_data.MakeDir("two");
+  SaveStartFolder(m_data.Path("one/"));
+  Start();
+  PumpToEnd();
+  ASSERT_EQ(SelectedPath(View()), m_data.Path("one/"));
+  QWidget* viewport = View().Tree()->viewport();
+  const QPoint at = ItemPoint(View(), FindItem(View(), m_data.Path("two/")));
+  bool menuShown = false;
+  QTimer::singleShot(50, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      menuShown = true;
+      QTest::keyClick(menu, Qt::Key_Escape);
+    }
+  });
+  // As the window system delivers it: the press, then the menu's event.
+  QTest::mousePress(viewport, Qt::RightButton, {}, at);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+  QApplication::sendEvent(viewport, &menuEvent);
+  QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+  EXPECT_TRUE(menuShown);
+  EXPECT_EQ(SelectedPath(View()), m_data.Path("one/"));
+  EXPECT_EQ(Doc().m_strFolder, m_data.Path("one/"));
+  EXPECT_EQ(FindingFiles(Doc()), std::vector<std::string>{m_data.Path("one/a.txt")});
+}
+
 TEST_F(FvFileTest, ClosingSavesTheFirstHistoryEntry) {
   const std::string x = m_data.MakeDir("\x93\xfa\x96\x7b") + '/';  // 日本
   const std::string y = m_data.MakeDir("caf\xe9") + '/';

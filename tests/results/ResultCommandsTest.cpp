@@ -64,6 +64,32 @@ TEST_F(ResultCommandsTest, SelectionCommandsNeedASelectedItem) {
   for (int id : {res::kIdOpenWithApp, res::kIdShowSelection}) EXPECT_TRUE(Enabled(id)) << id;
 }
 
+// Once an item is selected one always is, and a right click selects nothing:
+// the commands keep acting on the selected finding.
+TEST_F(ResultCommandsTest, TheSelectionStaysThroughRightClicksEmptyAreaAndCtrlClicks) {
+  Scan({{"a.txt", kSjis}, {"b.txt", kSjis}});
+  Tree().expandAll();
+  QWidget* viewport = Tree().viewport();
+  auto point = [this](const QModelIndex& index) { return Tree().visualRect(index).center(); };
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, point(Finding(0)));
+  ASSERT_EQ(Tree().selectionModel()->selectedIndexes(), QModelIndexList{Finding(0)});
+
+  QTest::mousePress(viewport, Qt::RightButton, {}, point(Finding(1)));
+  QTest::mouseRelease(viewport, Qt::RightButton, {}, point(Finding(1)));
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 3));
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, point(Finding(0)));
+  QTest::keyClick(&Tree(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(Tree().selectionModel()->selectedIndexes(), QModelIndexList{Finding(0)});
+  EXPECT_TRUE(Enabled(res::kIdShowSelection));
+  view.OnCmdMsg(res::kIdOpenWithApp, nullptr);
+  const std::string first = Tree().model()->data(File(0)).toString().toStdString();
+  EXPECT_EQ(opened, std::vector<std::string>{first});
+
+  // A left click still selects another item.
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, point(Finding(1)));
+  EXPECT_EQ(Tree().selectionModel()->selectedIndexes(), QModelIndexList{Finding(1)});
+}
+
 TEST_F(ResultCommandsTest, OpeningAndShowingActOnTheSelectedFinding) {
   Scan({{"a.txt", kSjis}});
   // A file item stands for its first finding.
