@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -163,7 +164,11 @@ void CMainFrame::CreateMenus() {
         UpdateActionStates(menu->actions());
         WidenMessagePane(true);
       });
-      connect(menu, &QMenu::aboutToHide, this, [this] { WidenMessagePane(false); });
+      connect(menu, &QMenu::aboutToHide, this, [this] {
+        WidenMessagePane(false);
+        if (m_bPromptShown) statusBar()->clearMessage();
+      });
+      menu->installEventFilter(this);
       menus.append(menu);
     }
   };
@@ -239,6 +244,14 @@ void CMainFrame::CreateStatusBar() {
   // Each tick is input for the idle processing: a new period starts once a
   // second, so the clock moves while nobody touches anything. (Scans do not
   // wait for it: the idle driver goes on by itself while they have work.)
+  // When a prompt of a menu item or button ends, pane 0 shows the idle text,
+  // not what it showed before (the last path or "end"); the next path of a
+  // running scan replaces it.
+  connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
+    if (message.isEmpty() && m_bPromptShown) m_panes[0]->setText(QString::fromUtf8(kIdleMessage));
+    m_bPromptShown = !message.isEmpty();
+  });
+
   m_pStatusTimer = new QTimer(bar);
   m_pStatusTimer->setObjectName(QString::number(res::kIdStatusTimer));
   m_pStatusTimer->setInterval(res::kStatusTimerMs);
@@ -542,6 +555,23 @@ void CMainFrame::OnManual() {
   if (!QFileInfo::exists(manual) && QFileInfo::exists(installed))
     manual = QFileInfo(installed).absoluteFilePath();
   OpenWithAssociatedProgram(QFile::encodeName(manual).toStdString());
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // A disabled item is never the menu's active action, so Qt shows no prompt
+  // for it; the items of the system this program comes from showed theirs.
+  // After the menu's own handling, which may clear the message.
+  auto* menu = qobject_cast<QMenu*>(watched);
+  if (menu && event->type() == QEvent::MouseMove) {
+    QAction* action = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (action && !action->isEnabled() && !action->isSeparator()) {
+      const QString prompt = action->statusTip();
+      QMetaObject::invokeMethod(
+          this, [this, menu, prompt] { if (menu->isVisible()) statusBar()->showMessage(prompt); },
+          Qt::QueuedConnection);
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

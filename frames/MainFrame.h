@@ -73,6 +73,8 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The prompt of a disabled menu item, which QMenu does not show.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateActions();
@@ -99,6 +101,7 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
   QList<QMenu*> m_childMenus;
   bool m_bChildMenusShown = false;
   int m_nOpenMenus = 0;
+  bool m_bPromptShown = false;  // a menu or tool bar prompt covers pane 0
 
   std::int32_t m_bShowingFile = 0;
   const std::int32_t m_nDatePane = 4;

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStatusTipEvent>
+#include <QToolBar>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
@@ -154,6 +157,40 @@ TEST_F(MainFrameTest, OpenMenuWidensTheMessagePane) {
   for (int i = 1; i < CMainFrame::kPaneCount; ++i) EXPECT_FALSE(Frame().Pane(i)->isVisible()) << i;
   emit menu->aboutToHide();
   for (int i = 1; i < CMainFrame::kPaneCount; ++i) EXPECT_TRUE(Frame().Pane(i)->isVisible()) << i;
+}
+
+// Every menu item shows its prompt, a disabled one too; when the prompt ends
+// pane 0 shows the idle text, not the path or "end" it showed before.
+TEST_F(MainFrameTest, MenuPromptsShowForEveryItemAndEndInTheIdleText) {
+  Frame().Pane(0)->setText("end");
+  QAction* disabled = nullptr;
+  QMenu* menu = nullptr;
+  for (QMenu* m : Frame().Menus(true))
+    for (QAction* a : m->actions())
+      if (a->property("commandId").toInt() == res::kIdShowSelection) disabled = a, menu = m;
+  ASSERT_NE(disabled, nullptr);
+  menu->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  ASSERT_FALSE(disabled->isEnabled());  // no finding is selected
+  for (const QPoint& at : {menu->actionGeometry(disabled).topLeft() + QPoint(2, 2),
+                           menu->actionGeometry(disabled).center()}) {
+    QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(menu, &move);
+  }
+  ASSERT_TRUE(WaitFor([&] { return Frame().statusBar()->currentMessage() == "選択を表示"; }))
+      << Frame().statusBar()->currentMessage().toStdString();
+  menu->close();
+  ASSERT_TRUE(WaitFor([&] { return Frame().statusBar()->currentMessage().isEmpty(); }));
+  EXPECT_EQ(Frame().Pane(0)->text(), "レディ");
+
+  // A tool bar button's prompt ends the same way.
+  Frame().Pane(0)->setText("/tmp/last.txt");
+  QStatusTipEvent tip(Frame().ToolBarAction(res::kIdOpenWithApp)->statusTip());
+  QApplication::sendEvent(Frame().ToolBar(), &tip);
+  QStatusTipEvent none{QString()};
+  QApplication::sendEvent(Frame().ToolBar(), &none);
+  EXPECT_EQ(Frame().Pane(0)->text(), "レディ");
 }
 
 const char* kFirstQuestion =
