@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QSizeGrip>
@@ -93,8 +94,10 @@ CMainFrame::CMainFrame(CSokuroJApp& app) : m_app(app) {
   m_pMdiArea = new QMdiArea(this);
   m_pMdiArea->setAccessibleName("ウィンドウ");
   setCentralWidget(m_pMdiArea);
-  connect(m_pMdiArea, &QMdiArea::subWindowActivated, this,
-          [this](QMdiSubWindow* w) { ShowMenuFor(w != nullptr); });
+  connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    ShowMenuFor(w != nullptr);
+    UpdateWindowList();
+  });
 
   CreateActions();
   CreateMenus();
@@ -164,6 +167,9 @@ void CMainFrame::CreateMenus() {
         UpdateActionStates(menu->actions());
         WidenMessagePane(true);
       });
+      if (std::any_of(popup.items.begin(), popup.items.end(),
+                      [](const res::MenuItem& item) { return item.id == res::kIdWindowCascade; }))
+        m_pWindowMenu = menu;
       connect(menu, &QMenu::aboutToHide, this, [this] {
         WidenMessagePane(false);
         if (m_bPromptShown) statusBar()->clearMessage();
@@ -327,12 +333,46 @@ void CMainFrame::UpdateLockPanes() {
 CChildFrame* CMainFrame::AddChildFrame(std::unique_ptr<CSokuroJDoc> doc) {
   auto* child = new CChildFrame(m_app, std::move(doc));
   m_pMdiArea->addSubWindow(child);
+  connect(child, &QWidget::windowTitleChanged, this, &CMainFrame::UpdateWindowList);
+  connect(child, &QObject::destroyed, this, &CMainFrame::UpdateWindowList, Qt::QueuedConnection);
   child->showMaximized();
   // The folder view, the left column, is the active view of a new window.
   child->Splitter()->widget(0)->setFocus(Qt::OtherFocusReason);
   ShowMenuFor(true);
   child->InitialUpdateFrame();
   return child;
+}
+
+void CMainFrame::UpdateWindowList() {
+  // Below the window menu's commands: a separator, then every child window by
+  // its caption, numbered in the order the windows were opened (the first nine
+  // with an access key), the active one checked. Kept up to date at once, so
+  // that assistive technology reads it without opening the menu.
+  if (!m_pWindowMenu) return;
+  for (QAction* action : m_windowList) {
+    m_pWindowMenu->removeAction(action);
+    delete action;
+  }
+  m_windowList.clear();
+  const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList(QMdiArea::CreationOrder);
+  if (windows.isEmpty()) return;
+  m_windowList.append(m_pWindowMenu->addSeparator());
+  int number = 0;
+  for (QMdiSubWindow* window : windows) {
+    ++number;
+    QString title = window->windowTitle();
+    title.replace('&', QStringLiteral("&&"));
+    const QString text = number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                     : QStringLiteral("%1 %2").arg(number).arg(title);
+    QAction* action = m_pWindowMenu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(window == m_pMdiArea->activeSubWindow());
+    action->setStatusTip(QStringLiteral("このウィンドウをアクティブにします"));
+    connect(action, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {
+      if (target) m_pMdiArea->setActiveSubWindow(target);
+    });
+    m_windowList.append(action);
+  }
 }
 
 CChildFrame* CMainFrame::ActiveChild() const {

@@ -87,6 +87,7 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
   void UpdateMessagePane();
   void UpdateLockPanes();
   void WidenMessagePane(bool wide);
+  void UpdateWindowList();
   void CascadeWindows();
   void TileHorizontally();
   void ArrangeIcons();
@@ -100,6 +101,9 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
   QList<QMenu*> m_mainMenus;
   QList<QMenu*> m_childMenus;
   bool m_bChildMenusShown = false;
+  QMenu* m_pWindowMenu = nullptr;   // the child menus' "ウィンドウ" pop-up
+  QList<QAction*> m_windowList;     // its list of child windows
+  
   int m_nOpenMenus = 0;
   bool m_bPromptShown = false;  // a menu or tool bar prompt covers pane 0
 

@@ -193,6 +193,41 @@ TEST_F(MainFrameTest, MenuPromptsShowForEveryItemAndEndInTheIdleText) {
   EXPECT_EQ(Frame().Pane(0)->text(), "レディ");
 }
 
+// The window menu lists the child windows below its commands, numbered, the
+// active one checked; choosing one activates it, even with all maximized.
+TEST_F(MainFrameTest, TheWindowMenuListsTheChildWindows) {
+  Frame().Execute(res::kIdFileNew);
+  Frame().Execute(res::kIdFileNew);
+  const QList<CChildFrame*> children = Frame().ChildFrames();
+  ASSERT_EQ(children.size(), 3);
+  QMenu* windowMenu = nullptr;
+  for (QMenu* m : Frame().Menus(true))
+    for (QAction* a : m->actions())
+      if (a->property("commandId").toInt() == res::kIdWindowCascade) windowMenu = m;
+  ASSERT_NE(windowMenu, nullptr);
+  // The items after the last separator, "* " before the checked one.
+  auto listed = [&] {
+    const QList<QAction*> actions = windowMenu->actions();
+    int last = static_cast<int>(actions.size()) - 1;
+    while (last >= 0 && !actions[last]->isSeparator()) --last;
+    QStringList texts;
+    for (int i = last + 1; i < actions.size(); ++i)
+      texts << (actions[i]->isChecked() ? "* " : "  ") + actions[i]->text();
+    return texts;
+  };
+  QStringList expected;
+  for (int i = 0; i < 3; ++i)
+    expected << QStringLiteral("%1&%2 %3").arg(i == 2 ? "* " : "  ").arg(i + 1).arg(children[i]->windowTitle());
+  EXPECT_EQ(listed(), expected);
+
+  windowMenu->actions().at(windowMenu->actions().size() - 3)->trigger();  // "&1 ..."
+  EXPECT_EQ(Frame().ActiveChild(), children[0]);
+  EXPECT_TRUE(windowMenu->actions().at(windowMenu->actions().size() - 3)->isChecked());
+
+  children[1]->close();
+  ASSERT_TRUE(WaitFor([&] { return Frame().ChildFrames().size() == 2 && listed().size() == 2; }));
+}
+
 const char* kFirstQuestion =
     "Sokuroの使用しているレジストリーを削除して終了する機能です。レジストリーを削除するとSokuroの動作状況が変化します。\n"
     "この操作を中止しますか？";
