@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QIcon>
+#include <QMdiArea>
 #include <QSplitter>
 #include <algorithm>
 
@@ -77,8 +78,13 @@ CChildFrame::CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWi
   m_pDoc->SetTitleListener([this] { UpdateCaption(); });
   UpdateCaption();
 
-  // The active view follows the focus among the two columns.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+  // The active view follows the focus among the two columns, while this is
+  // the active window. Focus that Qt passes on by itself is not the user's
+  // choice: while another window closes, or from a widget that was hidden
+  // (another window shown maximized hides this one's).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (mdiArea() && mdiArea()->activeSubWindow() != this) return;
+    if (old && !old->isVisible()) return;
     for (int i = 0; i < m_pSplitter->count(); ++i) {
       QWidget* pane = m_pSplitter->widget(i);
       if (now && (now == pane || pane->isAncestorOf(now))) m_nActivePane = i;
@@ -93,6 +99,12 @@ CChildFrame::~CChildFrame() {
 }
 
 QWidget* CChildFrame::ActiveView() const { return m_pSplitter->widget(m_nActivePane); }
+
+void CChildFrame::FocusActiveView() {
+  QWidget* view = ActiveView();
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || (focus != view && !view->isAncestorOf(focus))) view->setFocus(Qt::OtherFocusReason);
+}
 
 CCmdTarget* CChildFrame::ActiveViewTarget() const {
   return dynamic_cast<CCmdTarget*>(ActiveView());

@@ -33,6 +33,8 @@ class CChildFrame : public QMdiSubWindow, public CCmdTarget {
   // The view commands go to first: the pane that had the focus last; the
   // folder view when the window opens.
   QWidget* ActiveView() const;
+  // Gives the focus to the active view, as a window that becomes active does.
+  void FocusActiveView();
   CCmdTarget* ActiveViewTarget() const;
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;

@@ -97,6 +97,9 @@ CMainFrame::CMainFrame(CSokuroJApp& app) : m_app(app) {
   connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     ShowMenuFor(w != nullptr);
     UpdateWindowList();
+    // A window made active (also when the active one closes) is active with
+    // its active view, not only half: the focus goes there.
+    if (auto* child = qobject_cast<CChildFrame*>(w)) child->FocusActiveView();
   });
 
   CreateActions();

@@ -1,5 +1,6 @@
 // Every text the desktop program shows so far, written out here as the user
 // reads it: menus, tool tips, status bar prompts, captions and dialog texts.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -321,7 +322,21 @@ class TextsTest : public AppFixture {
       QMenu* menu = menus[static_cast<int>(m)];
       EXPECT_EQ(menu->title(), QString::fromUtf8(expected[m].title));
       const QList<QAction*> actions = menu->actions();
-      ASSERT_EQ(actions.size(), static_cast<int>(expected[m].items.size())) << expected[m].title;
+      // The window menu ends with the list of open windows (one here).
+      const bool windowMenu =
+          std::any_of(expected[m].items.begin(), expected[m].items.end(),
+                      [](const ItemText& item) { return item.id == res::kIdWindowCascade; });
+      const int listed = windowMenu ? static_cast<int>(Frame().ChildFrames().size()) + 1 : 0;
+      ASSERT_EQ(actions.size(), static_cast<int>(expected[m].items.size()) + listed) << expected[m].title;
+      for (int i = 0; i < listed; ++i) {
+        QAction* action = actions[static_cast<int>(expected[m].items.size()) + i];
+        if (i == 0) {
+          EXPECT_TRUE(action->isSeparator());
+          continue;
+        }
+        EXPECT_EQ(action->text(), QStringLiteral("&%1 %2").arg(i).arg(Frame().ChildFrames()[i - 1]->windowTitle()));
+        EXPECT_EQ(action->statusTip(), "このウィンドウをアクティブにします");
+      }
       for (std::size_t i = 0; i < expected[m].items.size(); ++i) {
         const ItemText& item = expected[m].items[i];
         QAction* action = actions[static_cast<int>(i)];

@@ -13,6 +13,7 @@
 #include "engine/View.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
+#include "folders/FvFile.h"
 #include "res/Resource.h"
 #include "tests/app/AppFixture.h"
 
@@ -77,6 +78,27 @@ TEST_F(ChildFrameTest, ColumnDraggedNarrowerThanItsMinimumHides) {
     DragBar(splitter, left);
     EXPECT_EQ(splitter->sizes().value(0), shown) << left;
   }
+}
+
+// Closing the active one of two windows leaves the other fully active: it is
+// the active window, the focus is in its active view (the folder view), and
+// the folder view's commands are enabled.
+TEST_F(ChildFrameTest, ClosingTheActiveWindowFullyActivatesTheOther) {
+  Frame().activateWindow();
+  Frame().Execute(res::kIdFileNew);
+  QList<CChildFrame*> children = Frame().ChildFrames();
+  ASSERT_EQ(children.size(), 2);
+  ASSERT_EQ(Frame().ActiveChild(), children[1]);
+  children[1]->close();
+  ASSERT_TRUE(WaitFor([&] { return Frame().ChildFrames().size() == 1; }));
+  QApplication::processEvents();
+  EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), children[0]);
+  EXPECT_EQ(Frame().ActiveChild()->ActiveView(), static_cast<QWidget*>(Frame().ActiveChild()->FileView()));
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_TRUE(focus && Frame().ActiveChild()->FileView()->isAncestorOf(focus))
+      << (focus ? focus->metaObject()->className() : "no focus");
+  CCmdUI ui(res::kIdGotoFolder);
+  EXPECT_TRUE(Frame().RouteCommand(res::kIdGotoFolder, &ui) && ui.m_bEnabled);
 }
 
 TEST_F(ChildFrameTest, TheWindowClosedLastDecides) {
