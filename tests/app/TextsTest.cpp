@@ -1,6 +1,5 @@
 // Every text the desktop program shows so far, written out here as the user
 // reads it: menus, tool tips, status bar prompts, captions and dialog texts.
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -19,6 +18,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
