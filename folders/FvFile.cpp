@@ -21,6 +21,7 @@
 #include "res/DialogUnits.h"
 #include "res/PopupMenu.h"
 #include "res/Resources.h"
+#include "res/TreeLineStyle.h"
 #include "settings/Settings.h"
 
 Q_DECLARE_METATYPE(CFolderTree::Position)
@@ -84,6 +85,10 @@ FvFile::FvFile(CSokuroJApp& app, QWidget* parent) : QWidget(parent), m_app(app) 
   m_tree->setHeaderHidden(true);
   m_tree->setColumnCount(1);
   m_tree->setRootIsDecorated(true);
+  // Lines between the items and at the root, with +/- buttons.
+  auto* lines = new CTreeLineStyle;
+  lines->setParent(m_tree);
+  m_tree->setStyle(lines);
   m_tree->setUniformRowHeights(true);
   m_tree->setIconSize(QSize(16, 16));
   m_tree->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -33,7 +33,7 @@ CResultsModel::CResultsModel(QObject* parent) : QAbstractItemModel(parent) {
   // The item pictures, made once and shared by every row: the document icon
   // for files (also when selected), a question mark for findings and an
   // information mark for the selected finding.
-  m_fileIcon = ItemIcon(":/res/icons/doc.svg", ":/res/icons/doc.svg");
+  m_fileIcon = ItemIcon(":/res/icons/file.svg", ":/res/icons/file.svg");
   m_findingIcon = ItemIcon(":/res/icons/finding.svg", ":/res/icons/finding-selected.svg");
 }
 

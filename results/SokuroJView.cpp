@@ -9,6 +9,7 @@
 #include "res/Resource.h"
 #include "res/PopupMenu.h"
 #include "res/Resources.h"
+#include "res/TreeLineStyle.h"
 #include "results/HitViewDlg.h"
 #include "results/ResultsModel.h"
 #include "results/ResultsTreeView.h"
@@ -21,6 +22,10 @@ CSokuroJView::CSokuroJView(QWidget* parent) : QWidget(parent) {
   m_tree->setAccessibleName(QStringLiteral("検索結果"));
   m_tree->setHeaderHidden(true);
   m_tree->setRootIsDecorated(true);
+  // Lines between the items and at the root, with +/- buttons.
+  auto* lines = new CTreeLineStyle;
+  lines->setParent(m_tree);
+  m_tree->setStyle(lines);
   m_tree->setIconSize(QSize(16, 16));
   m_tree->setUniformRowHeights(true);  // keeps long trees cheap to lay out
   m_tree->setTextElideMode(Qt::ElideNone);

@@ -178,6 +178,27 @@ TEST_F(SokuroJViewTest, JapanesePathsAndFileNamesReadAsText) {
             QString::fromUtf8(path.c_str()));
 }
 
+// Dotted lines join the file items at the root (the old style drew none), and
+// a file item shows a page, not a folder.
+TEST_F(SokuroJViewTest, LinesJoinTheItemsAndFileItemsShowAPage) {
+  for (const char* name : {"/tmp/a.txt", "/tmp/b.txt"}) AddRecord(name, "S 0:x");
+  view.OnUpdate(nullptr, 20);
+  view.FlushPendingItems();
+  ASSERT_EQ(FileCount(), 2);
+  const QRect first = Tree().visualRect(File(0));
+  const QRect second = Tree().visualRect(File(1));
+  const int x = first.left() - Tree().indentation() / 2;
+  const QImage image = Tree().viewport()->grab().toImage();
+  const QRgb base = image.pixel(x, first.top());  // the line ends at the row's centre
+  int marked = 0;
+  for (int y = first.center().y() + 6; y <= second.center().y() - 6; ++y)
+    marked += image.pixel(x, y) != base ? 1 : 0;
+  EXPECT_GT(marked, 2) << "no line between the two file items";
+
+  const QIcon icon = File(0).data(Qt::DecorationRole).value<QIcon>();
+  EXPECT_EQ(icon.pixmap(16, 16).toImage(), QIcon(":/res/icons/file.svg").pixmap(16, 16).toImage());
+}
+
 TEST_F(SokuroJViewTest, TheTreeIsAtLeastFiftyPixelsWide) {
   view.resize(30, 120);
   ASSERT_TRUE(QTest::qWaitFor([&] { return view.width() == 30; }, 2000));
