@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -131,10 +133,21 @@ void FvFile::OnInitialUpdate() {
   // A folder named on the command line goes first. If the tree cannot reach
   // it (a hidden folder on the way), it is scanned all the same.
   if (const std::string start = m_app.TakeStartFolder(); !start.empty()) {
+    // The tree may not reach it (a hidden folder on the way): then it stops
+    // at a folder above, which must not be selected, scanned or remembered.
+    m_bProbing = true;
     SelectFolder(start);
+    m_bProbing = false;
     const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
-    if (selected.isEmpty() ||
-        m_app.FolderTree().GetFolderPath(*PositionOf(selected.first())) != start) {
+    if (!selected.isEmpty() &&
+        m_app.FolderTree().GetFolderPath(*PositionOf(selected.first())) == start) {
+      OnSelChanged(selected.first());
+    } else {
+      {
+        const QSignalBlocker quiet(m_tree);
+        m_tree->clearSelection();
+        m_tree->setCurrentItem(nullptr);
+      }
       AddFolderHistory(m_history, start);
       Doc().StartScan(start, this);
     }
@@ -212,10 +225,15 @@ void FvFile::OnItemExpanded() {
 void FvFile::Select(QTreeWidgetItem* item) {
   m_tree->setCurrentItem(item);
   m_tree->scrollToItem(item);  // also opens the folders above it
+  // Sideways too: a deep folder's name is to the right of what shows.
+  const QRect shown = m_tree->visualItemRect(item);
+  QScrollBar* across = m_tree->horizontalScrollBar();
+  if (shown.left() < 0 || shown.left() > m_tree->viewport()->width() * 2 / 3)
+    across->setValue(across->value() + shown.left() - m_tree->indentation());
 }
 
 void FvFile::OnSelChanged(QTreeWidgetItem* current) {
-  if (!current) return;
+  if (!current || m_bProbing) return;
   const std::string path = m_app.FolderTree().GetFolderPath(*PositionOf(current));
   AddFolderHistory(m_history, path);
   Doc().StartScan(path, this);

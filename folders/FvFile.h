@@ -90,6 +90,7 @@ class FvFile : public QWidget, public CView, public CCmdTarget {
   void FillTree();
   void ListAhead(QTreeWidgetItem* first, int limit);
   void Select(QTreeWidgetItem* item);
+  bool m_bProbing = false;  // selecting the start folder: no scan, no history yet
   QTreeWidgetItem* NewItem(CFolderTree::Position pos, int image, int selectedImage) const;
 
   void OnItemExpanded();

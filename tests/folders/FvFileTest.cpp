@@ -297,7 +297,11 @@ TEST_F(FvFileTest, FolderOnTheCommandLineIsScannedEvenWhenTheTreeCannotReachIt) 
     argument.pop_back();
     Start({QString::fromStdString(argument)});
     EXPECT_EQ(Doc().m_strFolder, folder);
-    EXPECT_EQ(View().HistoryEntries().front(), folder);
+    EXPECT_EQ(Frame().ActiveChild()->windowTitle(), QString::fromStdString(folder));
+    // No folder above it is selected, scanned or remembered on the way.
+    EXPECT_EQ(View().HistoryEntries(), std::vector<std::string>{folder});
+    const bool shown = folder == m_data.Path("shown/");
+    EXPECT_EQ(View().Tree()->selectedItems().size(), shown ? 1 : 0);
     EXPECT_EQ(Doc().m_scanQueue.size(), 1u);
     // A second window starts with the saved folder instead.
     Frame().Execute(res::kIdFileNew);
@@ -307,6 +311,22 @@ TEST_F(FvFileTest, FolderOnTheCommandLineIsScannedEvenWhenTheTreeCannotReachIt) 
 }
 
 // Folder names in Shift_JIS and Latin-1 are saved as their own bytes.
+// A deep folder chosen in a narrow column scrolls into view sideways: its
+// name starts within the tree's visible area.
+TEST_F(FvFileTest, ADeepSelectionScrollsIntoViewSideways) {
+  std::string relative;
+  for (int level = 1; level <= 14; ++level) relative += "level" + std::to_string(level) + "/";
+  m_data.MakeDir(relative);
+  Start();
+  Frame().ActiveChild()->Splitter()->setSizes({120, 500});
+  QApplication::processEvents();
+  View().SelectFolder(m_data.Path(relative));
+  ASSERT_EQ(SelectedPath(View()), m_data.Path(relative));
+  const QRect shown = View().Tree()->visualItemRect(View().Tree()->currentItem());
+  EXPECT_GE(shown.left(), 0);
+  EXPECT_LT(shown.left(), View().Tree()->viewport()->width() / 2) << shown.left();
+}
+
 // A right click on another folder opens the menu for the selected folder and
 // changes nothing, also when the menu is then dismissed: no selection, no scan.
 TEST_F(FvFileTest, ARightClickLeavesTheSelectionAndTheScanAlone) {
