@@ -76,34 +76,38 @@ bool IsUsable(const DesktopEntry& entry, ExecCheck check) {
 }
 
 std::optional<DesktopEntry> FirstUsable(const std::vector<std::string>& ids,
-                                        const std::set<std::string>& removed, ExecCheck check) {
+                                        const std::set<std::string>& removed, ExecCheck check,
+                                        const EntryFilter& passOver) {
   for (const std::string& id : ids) {
     if (removed.count(id)) continue;
     auto entry = FindDesktopEntry(id);
-    if (entry && IsUsable(*entry, check)) return entry;
+    if (entry && IsUsable(*entry, check) && !(passOver && passOver(*entry))) return entry;
   }
   return std::nullopt;
 }
 
 std::optional<DesktopEntry> ApplicationForType(const std::vector<ListFolder>& folders,
-                                               const std::string& mimeType, ExecCheck check) {
+                                               const std::string& mimeType, ExecCheck check,
+                                               const EntryFilter& passOver) {
   for (const ListFolder& folder : folders) {
     for (const std::string& list : folder.lists) {
-      if (auto entry = FirstUsable(ListedIds(list, "Default Applications", mimeType), {}, check))
+      if (auto entry =
+              FirstUsable(ListedIds(list, "Default Applications", mimeType), {}, check, passOver))
         return entry;
     }
   }
   std::set<std::string> removed;
   for (const ListFolder& folder : folders) {
     for (const std::string& list : folder.lists) {
-      if (auto entry = FirstUsable(ListedIds(list, "Added Associations", mimeType), removed, check))
+      if (auto entry = FirstUsable(ListedIds(list, "Added Associations", mimeType), removed, check,
+                                   passOver))
         return entry;
       for (std::string& id : ListedIds(list, "Removed Associations", mimeType))
         removed.insert(std::move(id));
     }
     if (!folder.hasCache) continue;
     const auto cached = ListedIds(folder.folder + "mimeinfo.cache", "MIME Cache", mimeType);
-    if (auto entry = FirstUsable(cached, removed, check)) return entry;
+    if (auto entry = FirstUsable(cached, removed, check, passOver)) return entry;
   }
   return std::nullopt;
 }
@@ -116,7 +120,7 @@ QString MimeTypeForFile(const QString& path) {
 }
 
 std::optional<DesktopEntry> DefaultApplicationFor(const QString& mimeType, ExecCheck check,
-                                                  ParentTypes parents) {
+                                                  ParentTypes parents, const EntryFilter& passOver) {
   if (mimeType.isEmpty() || mimeType == kNoType) return std::nullopt;
   QStringList types{mimeType};
   const QMimeType known = QMimeDatabase().mimeTypeForName(mimeType);
@@ -126,7 +130,7 @@ std::optional<DesktopEntry> DefaultApplicationFor(const QString& mimeType, ExecC
   types.removeAll(kNoType);
   const std::vector<ListFolder> folders = ListFolders();
   for (const QString& type : types) {
-    if (auto entry = ApplicationForType(folders, type.toStdString(), check)) return entry;
+    if (auto entry = ApplicationForType(folders, type.toStdString(), check, passOver)) return entry;
   }
   return std::nullopt;
 }

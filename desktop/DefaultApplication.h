@@ -3,6 +3,7 @@
 // desktop opens files of that type with.
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "desktop/DesktopEntry.h"
@@ -36,8 +37,12 @@ QString MimeTypeForFile(const QString& path);
 // application for text/html itself, never the text editor of its parent
 // text/plain. nullopt when nothing is found, and for an empty type or
 // "application/octet-stream", which stand for "no type".
+// An entry for which `passOver` holds is treated as unusable, so the search
+// goes on to the next one.
 enum class ExecCheck { kExpandable, kAny };
 enum class ParentTypes { kAsked, kNotAsked };
+using EntryFilter = std::function<bool(const DesktopEntry&)>;
 std::optional<DesktopEntry> DefaultApplicationFor(const QString& mimeType,
                                                   ExecCheck check = ExecCheck::kExpandable,
-                                                  ParentTypes parents = ParentTypes::kAsked);
+                                                  ParentTypes parents = ParentTypes::kAsked,
+                                                  const EntryFilter& passOver = {});

@@ -1,10 +1,15 @@
-// The file manager is started through xdg-open with the folder as its one
-// argument.
+// The file manager: the session bus's file manager service first, then the
+// application for folders (never Sokuro itself), then xdg-open; the folder is
+// always one argument.
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
 #include <QFile>
+#include <QObject>
+#include <QProcess>
 #include <QTest>
 #include <cstdlib>
+#include <map>
 
 #include "desktop/FileManager.h"
 #include "tests/desktop/Recorder.h"
@@ -12,34 +17,72 @@
 
 namespace {
 
+// A stand-in for the desktop's file manager on the bus.
+class FakeFileManager : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+ public:
+  QStringList shown;
+ public slots:
+  void ShowFolders(const QStringList& uris, const QString&) { shown += uris; }
+};
+
 class FileManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    for (const char* name : kVariables)
+      if (const char* value = std::getenv(name)) m_saved[name] = value;
     MakeRecorder(m_tree, m_log, "bin/xdg-open");
-    m_oldPath = std::getenv("PATH");
-    setenv("PATH", (m_tree.Path("bin") + ":" + m_oldPath).c_str(), 1);
+    setenv("PATH", (m_tree.Path("bin") + ":/usr/bin:/bin").c_str(), 1);
+    // No bus, and no applications but those a test registers.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+    setenv("XDG_CONFIG_HOME", m_tree.Path("config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", m_tree.Path("etc").c_str(), 1);
+    setenv("XDG_DATA_HOME", m_tree.Path("home").c_str(), 1);
+    setenv("XDG_DATA_DIRS", m_tree.Path("share").c_str(), 1);
   }
-  void TearDown() override { setenv("PATH", m_oldPath.c_str(), 1); }
-  bool WaitForLog() {
-    return QTest::qWaitFor([&] { return QFile::exists(QString::fromStdString(m_log)); }, 5000);
+  void TearDown() override {
+    if (m_bus.state() != QProcess::NotRunning) {
+      m_bus.kill();
+      m_bus.waitForFinished();
+    }
+    for (const char* name : kVariables) {
+      const auto it = m_saved.find(name);
+      if (it != m_saved.end()) setenv(name, it->second.c_str(), 1);
+      else unsetenv(name);
+    }
+  }
+  bool WaitForLog(const std::string& log) {
+    return QTest::qWaitFor([&] { return QFile::exists(QString::fromStdString(log)); }, 5000);
+  }
+  // A session bus of the test's own; its address, empty when none starts.
+  QString StartBus() {
+    m_bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    if (!m_bus.waitForStarted(5000) || !m_bus.waitForReadyRead(5000)) return {};
+    const QString address = QString::fromUtf8(m_bus.readLine()).trimmed();
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8().constData(), 1);
+    return address;
   }
 
+  static constexpr const char* kVariables[] = {"PATH", "DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME",
+                                               "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+  std::map<std::string, std::string> m_saved;
   TempTree m_tree;
   std::string m_log = m_tree.Path("log.txt");
-  std::string m_oldPath;
+  QProcess m_bus;
 };
 
 TEST_F(FileManagerTest, FolderWithShellCharactersIsOneArgument) {
   const std::string folder = m_tree.MakeDir("-rf a b/'q' \"d\";$(touch ran)/日本語/");
   ASSERT_TRUE(OpenFolderInFileManager(folder));
-  ASSERT_TRUE(WaitForLog());
+  ASSERT_TRUE(WaitForLog(m_log));
   EXPECT_EQ(ReadLog(m_log), folder + "\n");
   EXPECT_FALSE(QFile::exists("ran"));
 }
 
 TEST_F(FileManagerTest, NonUtf8FolderGoesAsAFileUrl) {
   ASSERT_TRUE(OpenFolderInFileManager("/tmp/caf\xe9 x/"));
-  ASSERT_TRUE(WaitForLog());
+  ASSERT_TRUE(WaitForLog(m_log));
   EXPECT_EQ(ReadLog(m_log), "file:///tmp/caf%E9%20x/\n");
 }
 
@@ -48,4 +91,59 @@ TEST_F(FileManagerTest, WithoutXdgOpenNothingStarts) {
   EXPECT_FALSE(OpenFolderInFileManager("/tmp/"));
 }
 
+// Sokuro lists folders among its types, so that file managers offer "Open
+// with Sokuro"; as the folder application it is passed over, or "フォルダーへ
+// 行く" would start another Sokuro.
+TEST_F(FileManagerTest, SokuroAsTheFolderApplicationIsPassedOver) {
+  const std::string sokuroLog = m_tree.Path("sokuro.log");
+  const std::string filesLog = m_tree.Path("files.log");
+  MakeRecorder(m_tree, sokuroLog, "apps/sokuro");
+  MakeRecorder(m_tree, filesLog, "apps/files");
+  m_tree.WriteFile("home/applications/sokuro.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Sokuro\nExec=" + m_tree.Path("apps/sokuro") +
+                       " %F\nMimeType=inode/directory;\n");
+  m_tree.WriteFile("home/applications/files.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Files\nExec=" + m_tree.Path("apps/files") +
+                       " %F\n");
+  m_tree.WriteFile("config/mimeapps.list",
+                   "[Default Applications]\ninode/directory=sokuro.desktop\n"
+                   "[Added Associations]\ninode/directory=sokuro.desktop;files.desktop;\n");
+  const std::string folder = m_tree.MakeDir("shown/");
+  ASSERT_TRUE(OpenFolderInFileManager(folder));
+  ASSERT_TRUE(WaitForLog(filesLog));
+  EXPECT_EQ(ReadLog(filesLog), folder + "\n");
+  QTest::qWait(300);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(sokuroLog)));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(m_log)));
+}
+
+// The desktop's file manager service shows the folder; nothing is started.
+TEST_F(FileManagerTest, TheFileManagerServiceOnTheBusShowsTheFolder) {
+  const QString address = StartBus();
+  if (address.isEmpty()) GTEST_SKIP() << "dbus-daemon did not start";
+  QDBusConnection service = QDBusConnection::connectToBus(address, "file-manager");
+  FakeFileManager manager;
+  ASSERT_TRUE(service.registerObject("/org/freedesktop/FileManager1", &manager,
+                                     QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(service.registerService("org.freedesktop.FileManager1"));
+  ASSERT_TRUE(OpenFolderInFileManager("/tmp/caf\xe9 x/"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.shown.isEmpty(); }, 5000));
+  EXPECT_EQ(manager.shown, QStringList{"file:///tmp/caf%E9%20x/"});
+  QTest::qWait(300);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(m_log)));
+}
+
+// A service that answers with an error: the next way is taken.
+TEST_F(FileManagerTest, AFailingServiceFallsBackToXdgOpen) {
+  const QString address = StartBus();
+  if (address.isEmpty()) GTEST_SKIP() << "dbus-daemon did not start";
+  QDBusConnection service = QDBusConnection::connectToBus(address, "broken-file-manager");
+  ASSERT_TRUE(service.registerService("org.freedesktop.FileManager1"));  // no object behind it
+  ASSERT_TRUE(OpenFolderInFileManager("/tmp/"));
+  ASSERT_TRUE(WaitForLog(m_log));
+  EXPECT_EQ(ReadLog(m_log), "/tmp/\n");
+}
+
 }  // namespace
+
+#include "FileManagerTest.moc"

@@ -379,6 +379,13 @@ TEST_F(FvFileTest, GoToFolderOpensTheSelectedFolderAndOnlyFromTheFolderView) {
   MakeRecorder(bin, log, "xdg-open");
   const std::string oldPath = std::getenv("PATH");
   setenv("PATH", (bin.Root() + ":" + oldPath).c_str(), 1);
+  // Neither a file manager service nor an application for folders here:
+  // xdg-open is the way.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+  setenv("XDG_DATA_HOME", bin.Path("data").c_str(), 1);
+  setenv("XDG_DATA_DIRS", bin.Path("data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", bin.Path("config").c_str(), 1);
+  setenv("XDG_CONFIG_DIRS", bin.Path("config").c_str(), 1);
   SaveStartFolder(m_data.Path("it's here; $(x)/"));
   Start();
   const std::string folder = m_data.Path("it's here; $(x)/");
