@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMdiArea>
 #include <QSplitter>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/SokuroJApp.h"
@@ -78,16 +79,24 @@ CChildFrame::CChildFrame(CSokuroJApp& app, std::unique_ptr<CSokuroJDoc> doc, QWi
   m_pDoc->SetTitleListener([this] { UpdateCaption(); });
   UpdateCaption();
 
-  // The active view follows the focus among the two columns, while this is
-  // the active window. Focus that Qt passes on by itself is not the user's
-  // choice: while another window closes, or from a widget that was hidden
-  // (another window shown maximized hides this one's).
+  // The active view follows the focus among the two columns. Focus that Qt
+  // passes on by itself — from a widget that was hidden (another window shown
+  // maximized over this one, the windows rearranged), or into this window
+  // before it is the active one (another window closing) — is not the user's
+  // choice: the active view stays, and gets the focus back once this window
+  // is the active one.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-    if (mdiArea() && mdiArea()->activeSubWindow() != this) return;
-    if (old && !old->isVisible()) return;
+    if (!now || !isAncestorOf(now)) return;
+    const bool passedOn = (old && !old->isVisible()) || (mdiArea() && mdiArea()->activeSubWindow() != this);
+    if (passedOn) {
+      QTimer::singleShot(0, this, [this] {
+        if (mdiArea() && mdiArea()->activeSubWindow() == this) FocusActiveView();
+      });
+      return;
+    }
     for (int i = 0; i < m_pSplitter->count(); ++i) {
       QWidget* pane = m_pSplitter->widget(i);
-      if (now && (now == pane || pane->isAncestorOf(now))) m_nActivePane = i;
+      if (now == pane || pane->isAncestorOf(now)) m_nActivePane = i;
     }
   });
 }
@@ -103,7 +112,8 @@ QWidget* CChildFrame::ActiveView() const { return m_pSplitter->widget(m_nActiveP
 void CChildFrame::FocusActiveView() {
   QWidget* view = ActiveView();
   QWidget* focus = QApplication::focusWidget();
-  if (!focus || (focus != view && !view->isAncestorOf(focus))) view->setFocus(Qt::OtherFocusReason);
+  if (view->isVisible() && (!focus || (focus != view && !view->isAncestorOf(focus))))
+    view->setFocus(Qt::OtherFocusReason);
 }
 
 CCmdTarget* CChildFrame::ActiveViewTarget() const {

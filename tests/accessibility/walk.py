@@ -89,10 +89,12 @@ FAKE_PROGRAM = """#!/bin/sh
 
 def write_fakes(bin_dir, records, home):
     """The editor, the desktop's opener and a web browser, the last one the
-    default application for web pages in `home`'s desktop settings."""
+    default application for web pages in `home`'s desktop settings; and a
+    Sokuro entry that is the default application for folders, as installing
+    Sokuro's desktop entry can make it, which "フォルダーへ行く" must pass over."""
     os.makedirs(bin_dir)
     os.makedirs(records)
-    for name in ("gnome-text-editor", "xdg-open", "walk-browser"):
+    for name in ("gnome-text-editor", "xdg-open", "walk-browser", "walk-sokuro"):
         path = os.path.join(bin_dir, name)
         with open(path, "w") as f:
             f.write(FAKE_PROGRAM.format(log=os.path.join(records, name)))
@@ -102,8 +104,12 @@ def write_fakes(bin_dir, records, home):
     with open(os.path.join(applications, "walk-browser.desktop"), "w") as f:
         f.write("[Desktop Entry]\nType=Application\nName=Browser\n"
                 f"Exec={os.path.join(bin_dir, 'walk-browser')} %u\nMimeType=text/html;\n")
+    with open(os.path.join(applications, "sokuro.desktop"), "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Sokuro\n"
+                f"Exec={os.path.join(bin_dir, 'walk-sokuro')} %F\nMimeType=inode/directory;\n")
     with open(os.path.join(home, ".config", "mimeapps.list"), "w") as f:
-        f.write("[Default Applications]\ntext/html=walk-browser.desktop\n")
+        f.write("[Default Applications]\ntext/html=walk-browser.desktop\n"
+                "inode/directory=sokuro.desktop\n")
 
 
 def recorded_calls(records, name):
@@ -189,8 +195,8 @@ class Walk:
             raise Failure(f"no X window titled {FRAME_NAME!r}: {found!r}")
         return exact[0]
 
-    def menu(self, title, item_name):
-        """Opens the menu `title` with a click on the menu bar and clicks its item."""
+    def menu_item(self, title, item_name):
+        """Opens the menu `title` and returns its item `item_name`, shown."""
         bar = first(self.frame, lambda o: o.getRoleName() == "menu bar")
         menu = next((m for m in children(bar) if m.name == title), None)
         if menu is None:
@@ -199,12 +205,17 @@ class Walk:
 
         def shown_item():
             for popup in children(menu):
-                item = first(popup, lambda o: o.getRoleName() == "menu item"
+                item = first(popup, lambda o: o.getRoleName() in ("menu item", "check menu item",
+                                                                  "radio menu item")
                              and o.name.split("\t")[0] == item_name)
                 if item is not None and "showing" in states_of(item):
                     return item
             return None
-        item = self.wait(f"the item {item_name!r} of the menu {title!r} shown", shown_item)
+        return self.wait(f"the item {item_name!r} of the menu {title!r} shown", shown_item)
+
+    def menu(self, title, item_name):
+        """Opens the menu `title` with a click on the menu bar and clicks its item."""
+        item = self.menu_item(title, item_name)
         if "enabled" not in states_of(item):
             self.key("Escape")
             raise Failure(f"the item {item_name!r} of the menu {title!r} is disabled")
@@ -357,7 +368,42 @@ class Walk:
         self.wait("the file manager started on the folder", lambda: [
             [a.rstrip("/") for a in call] for call in recorded_calls(self.records, "xdg-open")]
             == [[self.sample]])
+        if recorded_calls(self.records, "walk-sokuro"):
+            raise Failure("フォルダーへ行く started Sokuro, the default application for folders")
         self.screenshot("folder-opened")
+
+    def right_click_then_escape(self, item, within, shot):
+        """Right-clicks `item`; the menu it opens (which AT-SPI does not list
+        here) shows in the screenshot `shot` and is closed with Escape."""
+        self.click(item, button=3, within=within)
+        time.sleep(0.5)  # the menu opens; a scan it started would have begun
+        self.screenshot(shot)
+        self.key("Escape")
+        time.sleep(0.2)
+        refresh(self.app)
+
+    def step_right_clicks(self):
+        """A right click opens the menu for the selected item and selects nothing:
+        in the folder tree it would start a scan of the folder under the mouse."""
+        view = self.folder_views()[0]
+        tree = first(view, lambda o: o.getRoleName() == "tree" and o.name == FOLDER_TREE)
+        sample = next(i for i in tree_items(tree) if i.name == SAMPLE)
+        home_item = next(i for i in tree_items(tree) if i.name in ("home", self.home)
+                         and "showing" in states_of(i))
+        results = self.results_trees()[0]
+        before = sorted(i.name for i in tree_items(results))
+        self.right_click_then_escape(home_item, tree, "folder-menu")
+        if "selected" not in states_of(sample) or "selected" in states_of(home_item):
+            raise Failure("a right click in the folder tree changed the selected folder")
+        if sorted(i.name for i in tree_items(results)) != before:
+            raise Failure("a right click in the folder tree started another scan")
+
+        files = [i for i in tree_items(results) if "expandable" in states_of(i)]
+        self.click(files[0], within=results)
+        self.wait("the first file item selected", lambda: "selected" in states_of(files[0]))
+        self.right_click_then_escape(files[1], results, "results-menu")
+        if "selected" not in states_of(files[0]) or "selected" in states_of(files[1]):
+            raise Failure("a right click in the results moved the selection")
 
     def dialog(self, name):
         return next((w for w in children(self.app)
@@ -465,6 +511,32 @@ class Walk:
         self.arranged("重ねて表示(C)", "cascaded", cascaded)
         self.screenshot("cascaded")
 
+    def step_window_list_and_close(self):
+        """The window menu names both windows; choosing the first activates it.
+        One click on its close button closes it and leaves the other fully
+        active: the command of its active view works at once."""
+        first_window = f"1 {self.home}/"
+        self.menu("ｳｨﾝﾄﾞｳ(W)", first_window)
+        item = self.menu_item("ｳｨﾝﾄﾞｳ(W)", first_window)
+        checked = "checked" in states_of(item)
+        self.key("Escape")
+        if not checked:
+            raise Failure(f"the window menu does not check {first_window!r} after choosing it")
+        self.screenshot("window-chosen-from-the-list")
+        # One click on its close button, at the right end of its title bar.
+        frame = next(f for f in self.child_frames() if f.name == f"{self.home}/")
+        left, top, right, bottom = extents(frame)
+        xdotool("mousemove", "--sync", right - 16, top + 11, "click", 1)
+        self.wait("one child window left", lambda: len(self.child_frames()) == 1)
+        # The other window is active with the view the user left it in, the
+        # results with e.log selected: its command works without a click.
+        before = recorded_calls(self.records, "gnome-text-editor")
+        self.menu("ﾌｧｲﾙ(F)", "アプリケーションから開く")
+        path = os.path.join(self.sample, "下位", "e.log")
+        self.wait("the editor started on the remaining window's selected file",
+                  lambda: recorded_calls(self.records, "gnome-text-editor") == before + [[path]])
+        self.screenshot("other-window-active")
+
     def step_help(self):
         self.menu("ﾍﾙﾌﾟ(H)", "ﾊﾞｰｼﾞｮﾝ情報 (A)...")
         about = self.wait("the about box", lambda: self.dialog("Pakopa"))
@@ -542,11 +614,13 @@ class Walk:
         self.step_choose_folder()
         self.step_hit_viewers()
         self.step_open_folder()
+        self.step_right_clicks()
         self.step_options()
         self.second_window()
         self.step_expand_collapse_all()
         self.step_cascade_and_tile()
         self.step_open_with_application()
+        self.step_window_list_and_close()
         self.step_help()
         self.step_delete_and_exit()
         self.step_start_again()
