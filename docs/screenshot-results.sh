@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes a screenshot of a window holding findings of all three kinds, under Xvfb:
-#   xvfb-run -a -s "-screen 0 900x560x24" docs/screenshot-results.sh [PROGRAM] [OUTPUT.png]
+#   [SOKURO_SHOT_HOME=/home/yamada] xvfb-run -a -s "-screen 0 900x560x24" \
+#     docs/screenshot-results.sh [PROGRAM] [OUTPUT.png]
+# (README's picture: with SOKURO_SHOT_HOME as shown; see docs/window.sh.)
 # Needs xdotool, ImageMagick, python3 and a Japanese font (fonts-noto-cjk).
 set -euo pipefail
 # shellcheck source=docs/window.sh
@@ -14,5 +16,6 @@ sleep 0.3
 xdotool key Right Down Down Right Down Down Right
 xdotool mousemove 700 470
 sleep 1
-import -window root "$output"
+# The window alone: no empty screen around it.
+import -window "$wid" "$output"
 kill "$pid"

@@ -26,15 +26,26 @@ d = pathlib.Path(sys.argv[1])
 PY
 }
 
-# Starts PROGRAM on the sample folder with a fresh settings folder, places its
-# window at WIDTH x HEIGHT and waits a moment for the scan to end. Sets $work
-# (removed at exit) and $pid.
+# Starts PROGRAM on the sample folder "ドキュメント/サンプル" of a fresh home
+# folder with fresh settings, places its window at WIDTH x HEIGHT and waits a
+# moment for the scan to end. Sets $work (removed at exit), $sample and $pid.
+# The home is a new folder in a temporary one, or SOKURO_SHOT_HOME (such as
+# /home/yamada, whose neighbours in the folder tree are few), which must not
+# exist yet and is removed at exit.
 start_on_sample_folder() {
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  export XDG_CONFIG_HOME="$work/config"
-  make_sample_folder "$work/サンプル"
-  "$1" "$work/サンプル" &
+  local home=${SOKURO_SHOT_HOME:-$work/yamada}
+  if [ -e "$home" ]; then
+    echo "$home exists already; choose a new folder" >&2
+    exit 2
+  fi
+  shot_home=$home
+  trap 'rm -rf "$work" "$shot_home"' EXIT
+  export HOME="$home"
+  export XDG_CONFIG_HOME="$HOME/.config"
+  sample="$HOME/ドキュメント/サンプル"
+  make_sample_folder "$sample"
+  "$1" "$sample" &
   pid=$!
   place_main_window "$2" "$3"
   sleep 1

@@ -1,19 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Sokuro need, and only
-# those that are missing. Sourced or run by the other scripts; needs root or sudo
-# only when something is missing.
+# Installs the Debian packages that Sokuro needs, and only those that are
+# missing. Sourced or run by the other scripts; needs root or sudo only when
+# something is missing.
+#   scripts/deps.sh [--build] [PACKAGE...]
+# With --build: only what building the programs needs (the run command);
+# without it, also what the tests need. Further packages may be named.
 set -euo pipefail
 
-sokuro_packages=(
+build_packages=(
   g++ cmake ninja-build pkg-config
-  googletest libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
+  qt6-base-dev qt6-svg-dev libx11-dev
+)
+test_packages=(
+  googletest libgtest-dev libgmock-dev
   libbenchmark-dev python3 time
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-svg-dev libx11-dev
   desktop-file-utils qt6-translations-l10n
   xvfb xauth dbus at-spi2-core python3-pyatspi xdotool imagemagick fonts-noto-cjk
 )
+
+sokuro_packages=("${build_packages[@]}")
+if [[ ${1:-} == --build ]]; then
+  shift
+else
+  sokuro_packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${sokuro_packages[@]}" "$@"; do
@@ -34,5 +46,6 @@ if ((${#missing[@]})); then
   fi
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  # -q, not -qq: each package shows as it is unpacked and set up.
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
 fi

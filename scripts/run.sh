@@ -5,11 +5,16 @@
 # Usage: scripts/run.sh [ARGUMENTS...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# What users need beyond the build: the SVG pictures, a Japanese font and
-# xdg-open, which opens a folder in the desktop's file manager.
-"$root/scripts/deps.sh" libqt6svg6 fonts-noto-cjk xdg-utils
+# What building needs, and what running needs beyond it: the SVG pictures, a
+# Japanese font, Qt's Japanese texts for its own buttons and xdg-open, which
+# opens a folder in the desktop's file manager. Nothing of the test tools.
+"$root/scripts/deps.sh" --build libqt6svg6 fonts-noto-cjk qt6-translations-l10n xdg-utils
 build="$root/build/release"
+if [[ ! -x $build/app/sokuro ]]; then
+  echo "Building Sokuro in $build (the first build takes a few minutes)..." >&2
+fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOKURO_BUILD_TESTS=OFF \
   -DSOKURO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target sokuro sokuro-scan >/dev/null
+# Ninja's own progress ([done/total] and the file) shows while it builds.
+cmake --build "$build" --target sokuro sokuro-scan >&2
 exec "$build/app/sokuro" "$@"
