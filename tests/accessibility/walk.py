@@ -13,9 +13,10 @@ default application for web pages in the fresh home). It then drives the
 program only with the pointer and the keyboard (xdotool) and reads what it
 shows the way a screen reader does (AT-SPI): it chooses a folder, ticks the
 subfolder switch, waits for "end", opens hit viewers, moves one, finds text,
-opens the file and the folder, changes the extension filter in the options,
-expands and collapses all across two windows, cascades and tiles them, opens a
-file with "アプリケーションから開く", shows the about box and the manual,
+opens the file and the folder, right-clicks both trees, changes the extension
+filter in the options, expands and collapses all across two windows, cascades
+and tiles them, opens a file with "アプリケーションから開く", picks a window
+from the window menu and closes it, shows the about box and the manual,
 deletes the settings and exits, and starts again with the defaults. It checks the fake
 programs' records and the settings file on the way, and saves a screenshot
 after every step into the --screens folder.
