@@ -250,9 +250,6 @@ void CMainFrame::CreateStatusBar() {
   // The lock indicators are blank until the display says a lock is on.
   for (int i = 1; i <= 3; ++i) m_panes[i]->clear();
 
-  // Each tick is input for the idle processing: a new period starts once a
-  // second, so the clock moves while nobody touches anything. (Scans do not
-  // wait for it: the idle driver goes on by itself while they have work.)
   // When a prompt of a menu item or button ends, pane 0 shows the idle text,
   // not what it showed before (the last path or "end"); the next path of a
   // running scan replaces it.
@@ -261,6 +258,9 @@ void CMainFrame::CreateStatusBar() {
     m_bPromptShown = !message.isEmpty();
   });
 
+  // Each tick is input for the idle processing: a new period starts once a
+  // second, so the clock moves while nobody touches anything. (Scans do not
+  // wait for it: the idle driver goes on by itself while they have work.)
   m_pStatusTimer = new QTimer(bar);
   m_pStatusTimer->setObjectName(QString::number(res::kIdStatusTimer));
   m_pStatusTimer->setInterval(res::kStatusTimerMs);
