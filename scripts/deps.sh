@@ -18,6 +18,7 @@ test_packages=(
   clang libclang-rt-14-dev
   desktop-file-utils qt6-translations-l10n
   xvfb xauth dbus at-spi2-core python3-pyatspi xdotool imagemagick fonts-noto-cjk
+  fuse3 python3-fusepy
 )
 
 sokuro_packages=("${build_packages[@]}")
