@@ -7,8 +7,26 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Length of the well-formed sequence starting at s[i] (Unicode Table 3-7),
-// with its code point in `cp`; 0 when the bytes there do not form one.
+// Calls f(codePoint) for each character of `s`, with U+FFFD for each byte
+// that does not belong to a well-formed sequence.
+template <typename F>
+void ForEachChar(std::string_view s, F f) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char32_t cp = 0;
+    const std::size_t len = Decode(s, i, cp);
+    if (len == 0) {
+      f(kReplacement);
+      ++i;
+    } else {
+      f(cp);
+      i += len;
+    }
+  }
+}
+
+}  // namespace
+
 std::size_t Decode(std::string_view s, std::size_t i, char32_t& cp) {
   auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned b0 = at(i);
@@ -44,26 +62,6 @@ std::size_t Decode(std::string_view s, std::size_t i, char32_t& cp) {
   cp = c;
   return len;
 }
-
-// Calls f(codePoint) for each character of `s`, with U+FFFD for each byte
-// that does not belong to a well-formed sequence.
-template <typename F>
-void ForEachChar(std::string_view s, F f) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    char32_t cp = 0;
-    const std::size_t len = Decode(s, i, cp);
-    if (len == 0) {
-      f(kReplacement);
-      ++i;
-    } else {
-      f(cp);
-      i += len;
-    }
-  }
-}
-
-}  // namespace
 
 void Append(std::string& out, char32_t cp) {
   if (cp < 0x80) {

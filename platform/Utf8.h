@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for UTF-8 text met in file names and for showing text on one line.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,10 @@ namespace utf8 {
 
 // Appends the UTF-8 form of one code point (not a surrogate, at most U+10FFFF).
 void Append(std::string& out, char32_t codePoint);
+
+// Length of the well-formed sequence starting at s[i] (Unicode Table 3-7),
+// with its code point in `cp`; 0 when the bytes there do not form one.
+std::size_t Decode(std::string_view s, std::size_t i, char32_t& cp);
 
 // True when `s` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValid(std::string_view s);

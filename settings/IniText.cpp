@@ -60,23 +60,6 @@ bool IsTypedForm(std::string_view s) {
   return s == "@Invalid()";
 }
 
-// Length of the well-formed UTF-8 sequence at the start of `s` and its code
-// point; 0 when there is none.
-std::size_t DecodeOne(std::string_view s, char32_t* codePoint) {
-  std::size_t length = 1;
-  while (length <= 4 && length <= s.size()) {
-    if (utf8::IsValid(s.substr(0, length))) break;
-    ++length;
-  }
-  if (length > 4 || length > s.size()) return 0;
-  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
-  static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  char32_t cp = b[0] & kLeadMask[length];
-  for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (b[i] & 0x3F);
-  *codePoint = cp;
-  return length;
-}
-
 void AppendPercent(std::string& out, char32_t unit, int digits) {
   out += '%';
   if (digits == 4) out += 'U';
@@ -271,7 +254,7 @@ std::string WriteKey(std::string_view bytes) {
       AppendPercent(out, c, 2);
     } else {
       char32_t cp = 0;
-      const std::size_t length = DecodeOne(bytes.substr(i), &cp);
+      const std::size_t length = utf8::Decode(bytes, i, cp);
       if (length == 0) {
         out += static_cast<char>(c);  // not UTF-8: the byte itself
       } else if (cp <= 0xFF) {
