@@ -9,6 +9,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QTranslator>
 #include <clocale>
 #include <cstdlib>
@@ -37,10 +38,22 @@ CSokuroJApp::CSokuroJApp(std::unique_ptr<CSettings> settings)
       m_idle([this](int count) { return OnIdle(count); }, [this] { return ScanWorkPending(); }) {
   s_pApp = this;
   m_exitProcess = [](int code) { std::_Exit(code); };
+  // Files are read and folders listed by reader threads ahead of the pump;
+  // the window never waits for them. A step whose data has not come is put
+  // off, and when data the pump waited for comes, the readers signal this
+  // descriptor, which starts an idle period.
+  SetReadAhead(kReadAheadThreads, false);
+  m_pReadAheadSignal =
+      std::make_unique<QSocketNotifier>(ReadAheadSignal(), QSocketNotifier::Read);
+  QObject::connect(m_pReadAheadSignal.get(), &QSocketNotifier::activated, [this] {
+    ClearReadAheadSignal();
+    m_idle.Wake();
+  });
 }
 
 CSokuroJApp::~CSokuroJApp() {
   m_idle.Stop();
+  m_pReadAheadSignal.reset();
   m_pMainFrame.reset();
   if (s_pApp == this) s_pApp = nullptr;
 }
@@ -133,9 +146,10 @@ bool CSokuroJApp::OnIdle(int count) {
 }
 
 bool CSokuroJApp::ScanWorkPending() const {
-  // Entries queued, or a pump call that handled one: the call after it tells
-  // the message pane that every scan is done.
-  return HasQueuedEntries() || !m_strCurrentFile.empty();
+  // A document that can step, or a pump call that handled the last entry: the
+  // call after it tells the message pane that every scan is done. Waiting
+  // for the disk is no work: the read-ahead's signal ends the wait.
+  return CanStep() || (!m_strCurrentFile.empty() && !HasQueuedEntries());
 }
 
 bool CSokuroJApp::OnCmdMsg(int id, CCmdUI* ui) {

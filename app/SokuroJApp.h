@@ -20,6 +20,7 @@
 class CChildFrame;
 class CMainFrame;
 class CSettings;
+class QSocketNotifier;
 class QTranslator;
 class CSokuroJDoc;
 
@@ -52,8 +53,10 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
   // order, with the same hints. With no scan running, nothing runs between
   // events.
   virtual bool OnIdle(int count);
-  // Whether the scans want another idle period: entries are queued, or the
-  // last pump call handled one and the end is still to be shown.
+  // Whether the scans want another idle period: a document can take its next
+  // entry, or the last pump call handled one and the end is still to be
+  // shown. A scan waiting for the disk wants none: the reader threads wake
+  // the idle processing when its data has come (see the constructor).
   bool ScanWorkPending() const;
   // A new scan wakes the idle processing, whatever started it.
   void OnScanStarted() override { m_idle.Wake(); }
@@ -118,6 +121,7 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
   static CSokuroJApp* s_pApp;
   std::unique_ptr<CSettings> m_pSettings;
   std::unique_ptr<QTranslator> m_pQtTranslator;  // Qt's own texts in Japanese
+  std::unique_ptr<QSocketNotifier> m_pReadAheadSignal;
   std::unique_ptr<CMainFrame> m_pMainFrame;
   CIdleDriver m_idle;
   CRecentFileList m_recentFiles;

@@ -18,8 +18,9 @@ constexpr const char* kFooter =
     "Findings go to stdout as they are found. While stderr is a terminal, a\n"
     "progress line and a closing summary are shown there.\n"
     "Exit status: 0 after a completed scan, with or without findings;\n"
-    "1 when the results could not be written; 2 for bad arguments or a folder\n"
-    "that cannot be scanned.";
+    "3 after a completed scan in which some files or folders could not be read\n"
+    "(each is named on stderr); 1 when the results could not be written; 2 for\n"
+    "bad arguments or a folder that cannot be scanned.";
 
 // CLI11 messages may span lines and repeat what the user typed; the error is
 // reported on exactly one line with control characters shown visibly.
@@ -47,6 +48,12 @@ std::optional<int> CCommandLine::Parse(int argc, char** argv) {
                  "Output format: text (default), or jsonl (one JSON object per finding)")
       ->check(CLI::IsMember({"text", "jsonl"}))
       ->type_name("FORMAT");
+  app.add_option("-j,--jobs", m_options.jobs,
+                 "Files to read at once (1 to " + std::to_string(ScanOptions::kMaxJobs) +
+                     ", default " + std::to_string(ScanOptions::kDefaultJobs) +
+                     "); 1 reads one file after another. The output is the same")
+      ->check(CLI::Range(1, ScanOptions::kMaxJobs))
+      ->type_name("N");
   app.add_flag("--defaults", m_options.useDefaults,
                "Ignore the stored settings: use the built-in extension lists and "
                "exclusion mode");

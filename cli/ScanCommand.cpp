@@ -90,6 +90,8 @@ int CScanCommand::Run() {
   }
 
   CCountingEngine engine;
+  // Reader threads read ahead of the scan; it waits for what it needs next.
+  if (m_options.jobs > 1) engine.SetReadAhead(m_options.jobs, true);
   if (m_options.useDefaults)
     engine.ResetFilterToDefaults();
   else

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/ScanEngine.h"
+
 // What the command line asks sokuro-scan to do.
 struct ScanOptions {
   enum class Format { kText, kJsonl };
@@ -9,4 +11,9 @@ struct ScanOptions {
   bool subfolders = false;   // -r: descend into subfolders
   bool useDefaults = false;  // --defaults: built-in extension lists only
   Format format = Format::kText;
+  // --jobs: files read at once; 1 reads one file after another.
+  int jobs = kDefaultJobs;
+
+  static constexpr int kDefaultJobs = CScanEngine::kReadAheadThreads;
+  static constexpr int kMaxJobs = 64;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/AheadItem.h"
 #include "engine/CodeSearch.h"
 #include "engine/ScanEngine.h"
 #include "platform/Cp932.h"
@@ -26,7 +27,16 @@ void CScanEngine::DetectCodes(const std::string& path, CResultList* results) {
   if (!PassesExtensionFilter(path)) return;
   std::array<unsigned char, kBytesRead + kSearchPadding> buffer;
   int error = 0;
-  long n = ReadFileHead(path, buffer.data(), kBytesRead, &error);
+  long n = 0;
+  if (m_pTaken && m_pTaken->GetKind() == CAheadItem::Kind::kHead && m_pTaken->Path() == path &&
+      m_pTaken->Done()) {
+    // Read ahead by a reader thread.
+    n = m_pTaken->m_nRead;
+    error = m_pTaken->m_nError;
+    std::copy(m_pTaken->m_head.begin(), m_pTaken->m_head.end(), buffer.begin());
+  } else {
+    n = ReadFileHead(path, buffer.data(), kBytesRead, &error);
+  }
   if (n < 0 && error) OnUnreadable(path, error);
   if (n <= 0) return;
   std::memset(buffer.data() + n, 0, kSearchPadding);

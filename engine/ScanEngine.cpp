@@ -5,9 +5,10 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "engine/ReadAhead.h"
 #include "engine/SokuroJDoc.h"
 #include "platform/Cp932.h"
-#include "platform/DirReader.h"
+#include "platform/FolderListing.h"
 
 CScanEngine::CScanEngine() { ResetFilterToDefaults(); }
 
@@ -36,35 +37,101 @@ void CScanEngine::RemoveDocument(CDocument* document) {
   std::erase(m_documents, document);
 }
 
+void CScanEngine::SetReadAhead(int threads, bool stepsWait) {
+  m_bStepsWait = stepsWait;
+  if (threads == ReadAheadThreads()) return;
+  m_pReadAhead = threads > 0 ? std::make_unique<CReadAhead>(threads) : nullptr;
+  // Enough entries ahead to keep every reader busy while the pump takes one.
+  m_nAheadWindow = static_cast<std::size_t>(std::max(8, 3 * threads));
+  // Lanes of the old readers are dropped; entries already asked for keep
+  // their items, which the pump uses once done.
+  for (CDocument* document : m_documents)
+    if (auto* doc = dynamic_cast<CSokuroJDoc*>(document)) doc->m_scanQueue.ReadLane().reset();
+}
+
+int CScanEngine::ReadAheadThreads() const { return m_pReadAhead ? m_pReadAhead->Threads() : 0; }
+
+int CScanEngine::ReadAheadSignal() const { return m_pReadAhead ? m_pReadAhead->SignalFd() : -1; }
+
+void CScanEngine::ClearReadAheadSignal() {
+  if (m_pReadAhead) m_pReadAhead->ClearSignal();
+}
+
+bool CScanEngine::ListsStartFolderInPump() const { return m_pReadAhead && !m_bStepsWait; }
+
 void CScanEngine::PumpScans() {
   if (m_bPumpBusy) return;
   m_bPumpBusy = 1;
+  if (m_pReadAhead) m_pReadAhead->Poke();
   std::string current;
   // By index: a view told of a file may close a document.
   for (std::size_t k = 0; k < m_documents.size(); ++k) {
     auto* doc = dynamic_cast<CSokuroJDoc*>(m_documents[k]);
     if (!doc || doc->m_scanQueue.empty()) continue;
+    current = doc->m_scanQueue.front().m_strPath;
+    // Its data has not come: the document's turn passes, the entry stays.
+    if (m_pReadAhead && !ReadAheadFor(*doc)) continue;
     // Taken off the queue before it is handled, so that whatever a view does
     // on the file's hint (even a new scan) finds a consistent queue.
     CDirEntry entry = std::move(doc->m_scanQueue.front());
     doc->m_scanQueue.pop_front();
-    current = entry.m_strPath;
+    m_pTaken = entry.m_pAhead.get();
     if (!entry.IsFolder()) {
       DetectCodes(entry.m_strPath, &doc->m_scanResults);
+      m_pTaken = nullptr;
       doc->OnFileScanned();
-    } else if (doc->m_bSubfolders) {
+    } else if (entry.m_bStart || doc->m_bSubfolders) {
       ListFolder(entry.m_strPath, doc->m_scanQueue);
     }
+    m_pTaken = nullptr;
   }
   m_strCurrentFile = std::move(current);
   m_bPumpBusy = 0;
+}
+
+bool CScanEngine::NeedsData(const CSokuroJDoc& doc, CDirEntry& entry) {
+  if (entry.IsFolder()) return entry.m_bStart || doc.m_bSubfolders;
+  return PassesExtensionFilter(entry.m_strPath);
+}
+
+void CScanEngine::AskFor(CSokuroJDoc& doc, CDirEntry& entry) {
+  std::shared_ptr<CReadAhead::Lane>& lane = doc.m_scanQueue.ReadLane();
+  if (!lane) lane = m_pReadAhead->NewLane();
+  entry.m_pAhead = std::make_shared<CAheadItem>(
+      entry.IsFolder() ? CAheadItem::Kind::kListing : CAheadItem::Kind::kHead, entry.m_strPath,
+      kBytesRead);
+  m_pReadAhead->Submit(lane, entry.m_pAhead);
+}
+
+bool CScanEngine::ReadAheadFor(CSokuroJDoc& doc) {
+  CScanQueue& queue = doc.m_scanQueue;
+  // The filter and the subfolder switch as they stand now decide what is
+  // read; they are asked again when the entry is taken, since either may
+  // change in between.
+  const std::size_t ahead = std::min(queue.size(), m_nAheadWindow);
+  for (std::size_t i = 0; i < ahead; ++i) {
+    CDirEntry& entry = queue.at(i);
+    if (entry.m_bAheadLooked) continue;
+    entry.m_bAheadLooked = true;
+    if (NeedsData(doc, entry)) AskFor(doc, entry);
+  }
+  CDirEntry& head = queue.front();
+  // A file the filter now turns away is dropped, read or not.
+  if (!NeedsData(doc, head)) return true;
+  if (!head.m_pAhead) AskFor(doc, head);  // not wanted when it was looked at
+  if (head.m_pAhead->Done()) return true;
+  if (m_bStepsWait) {
+    m_pReadAhead->Wait(*head.m_pAhead);
+    return true;
+  }
+  return false;
 }
 
 void CScanEngine::PumpScansFor(std::chrono::steady_clock::duration budget) {
   const auto deadline = std::chrono::steady_clock::now() + budget;
   do {
     PumpScans();
-  } while (!m_bPumpBusy && HasQueuedEntries() && std::chrono::steady_clock::now() < deadline);
+  } while (!m_bPumpBusy && CanStep() && std::chrono::steady_clock::now() < deadline);
 }
 
 bool CScanEngine::HasQueuedEntries() const {
@@ -74,21 +141,35 @@ bool CScanEngine::HasQueuedEntries() const {
   });
 }
 
+bool CScanEngine::CanStep() const {
+  // Armed before looking: data that comes after the look still signals.
+  if (m_pReadAhead) m_pReadAhead->Arm();
+  return std::any_of(m_documents.begin(), m_documents.end(), [this](CDocument* document) {
+    auto* doc = dynamic_cast<CSokuroJDoc*>(document);
+    if (!doc || doc->m_scanQueue.empty()) return false;
+    const CAheadItem* item = doc->m_scanQueue.front().m_pAhead.get();
+    return !m_pReadAhead || !item || item->Done();
+  });
+}
+
 void CScanEngine::OnUnreadable(const std::string&, int) {}
 
 ListResult CScanEngine::ListFolder(const std::string& folder, CScanQueue& queue) {
-  CDirReader dir;
-  if (!dir.Open(folder)) {
-    OnUnreadable(folder, dir.Error());
+  FolderListing listing;
+  if (m_pTaken && m_pTaken->GetKind() == CAheadItem::Kind::kListing &&
+      m_pTaken->Path() == folder && m_pTaken->Done())
+    listing = std::move(m_pTaken->m_listing);
+  else
+    listing = ReadFolderListing(folder);
+  if (listing.error) {
+    OnUnreadable(folder, listing.error);
     return ListResult::kUnreadable;
   }
-  const std::string fileSystem = dir.FileSystemType();
-  if (!queue.AdmitFolder(dir.Identity(), fileSystem)) return ListResult::kSkipped;
+  if (!queue.AdmitFolder(listing.identity, listing.fileSystem)) return ListResult::kSkipped;
   // Links in a pseudo file system that lead out of it (/proc/PID/root, cwd,
   // exe, fd/N) are not followed: a scan of /proc stays in /proc.
-  const bool pseudo = IsPseudoFileSystem(fileSystem);
-  CDirReader::Entry e;
-  while (dir.Next(e)) {
+  const bool pseudo = IsPseudoFileSystem(listing.fileSystem);
+  for (const FolderListing::Item& e : listing.items) {
     // Skips "." and "..", and every hidden file or folder.
     if (e.name.empty() || e.name.front() == '.') continue;
     if (pseudo && e.linksElsewhere) continue;

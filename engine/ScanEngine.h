@@ -8,19 +8,25 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "ResultRecord.h"
 
+class CAheadItem;
+class CDirEntry;
 class CDocument;
+class CReadAhead;
 class CScanQueue;
+class CSokuroJDoc;
 
 enum class ListResult {
   kListed,      // the folder's entries were appended
   kUnreadable,  // the folder does not exist or cannot be read
   kSkipped,     // listed already in this scan, or on a pseudo file system
+  kQueued,      // queued for the pump to list, off the caller's thread
 };
 
 class CScanEngine {
@@ -31,6 +37,10 @@ class CScanEngine {
   static constexpr std::int32_t kHowShExclude = 1026;
   static constexpr std::int32_t kHowShInclude = 1027;
   static constexpr const char* kNoExtension = "[NULL]";
+  // Reader threads of the read-ahead in both programs. On a share answering
+  // each request after 1 ms, 16 readers came within 1.2x of what the share
+  // allows; more added little. On a local disk the number hardly matters.
+  static constexpr int kReadAheadThreads = 16;
 
   using ExtensionList = std::array<std::string, kListSize>;
 
@@ -44,7 +54,26 @@ class CScanEngine {
   static ExtensionList DefaultInclusionList();
   void ResetFilterToDefaults();
 
+  // Reading ahead of the pump (see ReadAhead.h): `threads` reader threads
+  // read the heads of the files and list the folders next in each queue, so
+  // the waiting on the disk overlaps. Findings, their order and the hints are
+  // the same as without. 0 (the default): the pump reads each entry itself
+  // when it takes it. `stepsWait`: a step whose data has not come waits for
+  // it (sokuro-scan); otherwise the step is put off and the document's turn
+  // passes (the desktop program, whose window must never wait on a disk; it
+  // also has the first listing of a scan done off its thread).
+  void SetReadAhead(int threads, bool stepsWait);
+  int ReadAheadThreads() const;
+  // Readable when data the pump waited for has come; -1 without read-ahead.
+  // ClearReadAheadSignal empties it.
+  int ReadAheadSignal() const;
+  void ClearReadAheadSignal();
+  // Whether a scan's first listing is left to the pump (see StartScan).
+  bool ListsStartFolderInPump() const;
+
   // Advances every open scan document by one queue entry, in creation order.
+  // With read-ahead, a document whose next entry's data has not come yet is
+  // passed over (unless steps wait).
   virtual void PumpScans();
   // PumpScans once, then again while a document has entries queued and
   // `budget` has not run out: a slice of a scan whose length is bounded by the
@@ -52,6 +81,10 @@ class CScanEngine {
   void PumpScansFor(std::chrono::steady_clock::duration budget);
   // Whether some open scan document has entries queued.
   bool HasQueuedEntries() const;
+  // Whether a pump call would advance some document now: it has entries and
+  // is not waiting for the read-ahead. Whoever goes to sleep when it answers
+  // false is woken by ReadAheadSignal: asking arms it.
+  bool CanStep() const;
   // A document has just begun a new scan (its queue was filled): whatever
   // drives the pump makes sure it runs.
   virtual void OnScanStarted() {}
@@ -106,6 +139,18 @@ class CScanEngine {
   // The detection over n bytes followed by codesearch::kSearchPadding zero bytes.
   void DetectPadded(const std::string& path, const unsigned char* b, int n,
                     CResultList* results);
+  // Asks the read-ahead for the data of the entries next in the document's
+  // queue; true when the head entry can be handled now.
+  bool ReadAheadFor(CSokuroJDoc& doc);
+  bool NeedsData(const CSokuroJDoc& doc, CDirEntry& entry);
+  void AskFor(CSokuroJDoc& doc, CDirEntry& entry);
+
+  std::unique_ptr<CReadAhead> m_pReadAhead;
+  bool m_bStepsWait = true;
+  std::size_t m_nAheadWindow = 0;  // entries of a queue looked at ahead
+  // The read-ahead's data for the entry the pump is handling, for DetectCodes
+  // and ListFolder to use in place of reading; null otherwise.
+  CAheadItem* m_pTaken = nullptr;
 
   std::vector<CDocument*> m_documents;
 };

@@ -4,6 +4,7 @@ void CScanQueue::clear() {
   m_entries.clear();
   m_listed.clear();
   m_startFileSystem.reset();
+  m_readLane.reset();
 }
 
 bool CScanQueue::AdmitFolder(const FolderIdentity& id, const std::string& fileSystemType) {

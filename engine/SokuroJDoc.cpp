@@ -15,7 +15,18 @@ ListResult CSokuroJDoc::StartScan(const std::string& folder, CView* sender) {
   m_scanResults.clear();
   m_scanQueue.clear();
   m_strFolder = folder;
-  ListResult result = m_engine.ListFolder(m_strFolder, m_scanQueue);
+  ListResult result = ListResult::kQueued;
+  if (m_engine.ListsStartFolderInPump()) {
+    // Listed by the pump's first step, from data a reader thread brings: a
+    // slow share does not hold up the caller (the window) for a moment.
+    CDirEntry start;
+    start.m_strPath = folder;
+    start.m_nAttributes = CDirEntry::kAttrFolder;
+    start.m_bStart = true;
+    m_scanQueue.push_back(std::move(start));
+  } else {
+    result = m_engine.ListFolder(m_strFolder, m_scanQueue);
+  }
   SetTitle(folder);
   // Views hold positions in the result list; they drop them on this hint.
   UpdateAllViews(sender, kHintScanStarted);

@@ -25,7 +25,9 @@ class CSokuroJDoc : public CDocument {
   // Empties results and queue, lists `folder` (ending with '/') into the queue,
   // takes the folder as title and sends kHintScanStarted to every view but
   // `sender`. Returns how the listing went; a folder that cannot be listed
-  // leaves the queue empty.
+  // leaves the queue empty. When the engine has its pump list the first
+  // folder (ListsStartFolderInPump), the folder is queued instead, marked as
+  // the start, and kQueued is returned.
   virtual ListResult StartScan(const std::string& folder, CView* sender);
   // Sends kHintFileScanned to every view.
   virtual void OnFileScanned();

@@ -7,9 +7,11 @@
 #include <sstream>
 
 namespace {
+// Never destroyed: a reader thread still in a folder's listing when the
+// program ends may ask for it while static objects go away.
 CMountTable& Instance() {
-  static CMountTable table;
-  return table;
+  static CMountTable* table = new CMountTable;
+  return *table;
 }
 }  // namespace
 

@@ -18,6 +18,7 @@ void AppFixture::Start(const QStringList& arguments) {
   m_app = std::make_unique<CSokuroJApp>(std::make_unique<CSettings>(SettingsPath()));
   m_app->m_exitProcess = [this](int code) { m_exitCode = code; };
   m_app->m_fileDialog = [this](bool, const QString&) { return m_nextFileName; };
+  if (ReadsInTurn()) ReadInTurn();
   ASSERT_TRUE(m_app->InitInstance(arguments));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
 }

@@ -41,6 +41,13 @@ class AppFixture : public ::testing::Test {
 
   // Starts (or starts again) the application on the fixture's settings file.
   void Start(const QStringList& arguments = {});
+  // Has the pump read each entry itself as it takes it, as without reader
+  // threads: for tests that take the scan's steps one by one by hand and
+  // look at each. With read-ahead a step is put off until its data has come
+  // (the engine's tests show the steps are otherwise the same).
+  void ReadInTurn() { App().SetReadAhead(0, true); }
+  // Whether Start has the new application read in turn from the beginning.
+  virtual bool ReadsInTurn() const { return false; }
   // Ends it as closing the main window does.
   void Stop();
 

@@ -119,6 +119,7 @@ TEST_F(IdlePumpTest, ASliceAtCountTenThenThePaneFollows) {
   auto* scan = dynamic_cast<CSokuroJDoc*>(engineDocs.front());
   ASSERT_NE(scan, nullptr);
   App().IdleDriver().Stop();
+  ReadInTurn();
   scan->StartScan(folder.Root(), nullptr);
   ASSERT_EQ(scan->m_scanQueue.size(), 4u);
   EXPECT_TRUE(App().ScanWorkPending());

@@ -167,7 +167,10 @@ TEST_F(ScanPaceTest, AnUntouchedWindowScansToTheEndAsSokuroScanDoes) {
   EXPECT_GT(scanner.size(), 250u);
 }
 
-TEST_F(ScanPaceTest, TwoWindowsTakeTurnsEntryByEntry) {
+// Both windows' scans run at once, each in its own order. (They take turns
+// entry by entry while both have their data; one waiting for the disk lets
+// the other go on.)
+TEST_F(ScanPaceTest, TwoWindowsScanSideBySide) {
   for (int i = 0; i < 30; ++i) m_data.WriteFile("a/" + std::to_string(i) + ".txt", kSjis);
   for (int i = 0; i < 20; ++i) m_data.WriteFile("b/" + std::to_string(i) + ".txt", kSjis);
   ASSERT_NE(App().OnFileNew(), nullptr);
@@ -179,11 +182,18 @@ TEST_F(ScanPaceTest, TwoWindowsTakeTurnsEntryByEntry) {
   ASSERT_TRUE(WaitFor([&] { return ScansDone(); }, 30000));
 
   ASSERT_EQ(m_log.size(), 50u);
+  std::vector<std::string> seen[2];
+  std::size_t firstOfB = m_log.size(), lastOfA = 0;
   for (std::size_t k = 0; k < m_log.size(); ++k) {
-    const int expected = k < 40 ? static_cast<int>(k % 2) : 0;  // alternately, then the first alone
-    ASSERT_EQ(m_log[k].document, expected) << k;
-    ASSERT_TRUE(StartsWith(m_log[k].file, m_data.Path(expected == 0 ? "a/" : "b/"))) << k;
+    const int window = m_log[k].document;
+    ASSERT_TRUE(StartsWith(m_log[k].file, m_data.Path(window == 0 ? "a/" : "b/"))) << k;
+    seen[window].push_back(m_log[k].file);
+    if (window == 1) firstOfB = std::min(firstOfB, k);
+    if (window == 0) lastOfA = k;
   }
+  EXPECT_EQ(seen[0].size(), 30u);
+  EXPECT_EQ(seen[1].size(), 20u);
+  EXPECT_LT(firstOfB, lastOfA);  // side by side, not one after the other
 }
 
 TEST_F(ScanPaceTest, ANewSelectionOrStopTakesEffectBeforeTheNextEntry) {

@@ -316,6 +316,9 @@ class PrivateDesktop {
 
 class TextsTest : public AppFixture {
  protected:
+  // Scans are stepped by hand (ScanFiles), and the first panes are read
+  // before any idle period has run.
+  bool ReadsInTurn() const override { return true; }
   void ExpectMenu(const QList<QMenu*>& menus, const std::vector<PopupText>& expected) {
     ASSERT_EQ(menus.size(), static_cast<int>(expected.size()));
     for (std::size_t m = 0; m < expected.size(); ++m) {

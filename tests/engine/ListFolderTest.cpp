@@ -66,7 +66,9 @@ TEST(ListFolderTest, AppendsBehindWhatIsQueued) {
   tree.WriteFile("a.txt", "x");
   CScanEngine engine;
   CScanQueue queue;
-  queue.push_back({"/first", 0});
+  CDirEntry first;
+  first.m_strPath = "/first";
+  queue.push_back(first);
   engine.ListFolder(tree.Root(), queue);
   ASSERT_EQ(queue.size(), 2u);
   EXPECT_EQ(queue.front().m_strPath, "/first");

@@ -17,6 +17,8 @@
 class FolderViewFixture : public AppFixture {
  protected:
   void SetUp() override {}
+  // The folder view's tests step the scans by hand.
+  bool ReadsInTurn() const override { return true; }
 
   FvFile& View() { return *Frame().ActiveChild()->FileView(); }
   CSokuroJDoc& Doc() { return Frame().ActiveChild()->Document(); }

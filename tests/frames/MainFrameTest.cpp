@@ -96,6 +96,7 @@ TEST_F(MainFrameTest, MessagePaneShowsTheScanThenEnd) {
   folder.WriteFile("a.txt", "x");
   auto* doc = dynamic_cast<CSokuroJDoc*>(App().Documents().front());
   App().IdleDriver().Stop();
+  ReadInTurn();
   doc->StartScan(folder.Root(), nullptr);
   App().PumpScans();
   App().OnIdle(0);
@@ -137,6 +138,7 @@ TEST_F(MainFrameTest, HiddenStatusBarIsNotUpdatedButScansGoOn) {
   folder.WriteFile("b.txt", "x");
   auto* doc = dynamic_cast<CSokuroJDoc*>(App().Documents().front());
   App().IdleDriver().Stop();
+  ReadInTurn();
   Frame().Pane(5)->setText("frozen");
   Frame().Execute(res::kIdViewStatusBar);
   ASSERT_FALSE(Frame().statusBar()->isVisible());

@@ -29,6 +29,20 @@ TEST(FileHeadTest, ReadsRegularFilesThroughLinksAndNothingElse) {
   EXPECT_EQ(ReadFileHead("/dev/null", buffer, sizeof buffer), -1);
 }
 
+// The size a file reports bounds the read, except 0: the kernel's own files
+// report that and have text all the same.
+TEST(FileHeadTest, ReadsNoMoreThanTheSizeYetKernelFilesWhole) {
+  TempTree tree;
+  const std::string file = tree.WriteFile("short.txt", "abc");
+  unsigned char buffer[64];
+  EXPECT_EQ(ReadFileHead(file, buffer, sizeof buffer), 3);
+  EXPECT_EQ(ReadFileHead(tree.WriteFile("empty.txt", ""), buffer, sizeof buffer), 0);
+  if (access("/proc/self/status", R_OK) != 0) GTEST_SKIP() << "no /proc here";
+  const long n = ReadFileHead("/proc/self/status", buffer, sizeof buffer);
+  ASSERT_GT(n, 5);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 5), "Name:");
+}
+
 // Reading the kernel's message log takes the messages away from the system
 // log: a scan never reads it. A file of that name elsewhere is just a file.
 TEST(FileHeadTest, FilesWhoseReadingChangesStateAreNeverRead) {

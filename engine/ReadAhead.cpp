@@ -1,0 +1,186 @@
+#include "engine/ReadAhead.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// No read ended for this long while work waits: the readers are taken to be stuck.
+constexpr auto kStuckAfter = std::chrono::seconds(1);
+
+}  // namespace
+
+// Every field is guarded by State::mutex.
+struct CReadAhead::Lane {
+  std::deque<std::weak_ptr<CAheadItem>> jobs;
+  int running = 0;
+  bool listed = false;  // in State::lanes
+};
+
+struct CReadAhead::State {
+  explicit State(int threads)
+      : laneCap(threads), maxThreads(std::max(8, 4 * threads)),
+        eventFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+  ~State() {
+    if (eventFd >= 0) close(eventFd);
+  }
+
+  // A job whose item is still wanted, from the next lane in turn that has one
+  // and room to run it; lanes left without jobs are dropped from the turn.
+  bool TakeJob(std::shared_ptr<Lane>& lane, std::shared_ptr<CAheadItem>& item) {
+    bool found = false;
+    const std::size_t n = lanes.size();
+    for (std::size_t k = 0; k < n && !found; ++k) {
+      const std::size_t i = (nextLane + k) % n;
+      Lane& l = *lanes[i];
+      while (!l.jobs.empty() && l.running < laneCap) {
+        item = l.jobs.front().lock();
+        l.jobs.pop_front();
+        if (item) {
+          lane = lanes[i];
+          nextLane = i + 1;
+          found = true;
+          break;
+        }
+      }
+    }
+    std::erase_if(lanes, [](const std::shared_ptr<Lane>& l) {
+      if (!l->jobs.empty()) return false;
+      l->listed = false;
+      return true;
+    });
+    return found;
+  }
+
+  bool HasRunnable() const {
+    return std::any_of(lanes.begin(), lanes.end(), [this](const std::shared_ptr<Lane>& l) {
+      return !l->jobs.empty() && l->running < laneCap;
+    });
+  }
+
+  // Adds a reader when work waits, none is idle and no read has ended for a
+  // while. That counts as progress, so readers are added one a second at most.
+  void SpawnIfStuck(const std::shared_ptr<State>& self) {
+    if (idle == 0 && threads < maxThreads && HasRunnable() &&
+        Clock::now() - lastProgress >= kStuckAfter) {
+      lastProgress = Clock::now();
+      Spawn(self);
+    }
+  }
+
+  void Spawn(const std::shared_ptr<State>& self) {
+    try {
+      std::thread(&State::Read, self).detach();
+      ++threads;
+    } catch (const std::system_error&) {
+      // No thread to be had now: the readers there are carry on, and Poke
+      // tries again later.
+    }
+  }
+
+  // The reader loop.
+  static void Read(std::shared_ptr<State> s) {
+    std::unique_lock lock(s->mutex);
+    for (;;) {
+      std::shared_ptr<Lane> lane;
+      std::shared_ptr<CAheadItem> item;
+      while (!s->stopping && !s->TakeJob(lane, item)) {
+        ++s->idle;
+        s->work.wait(lock);
+        --s->idle;
+      }
+      if (s->stopping) break;
+      ++lane->running;
+      lock.unlock();
+      item->Fill();
+      item->MarkDone();
+      item.reset();
+      lock.lock();
+      --lane->running;
+      lane.reset();
+      s->lastProgress = Clock::now();
+      s->done.notify_all();
+      if (s->armed.exchange(false)) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = write(s->eventFd, &one, sizeof one);
+      }
+    }
+    --s->threads;
+  }
+
+  std::mutex mutex;
+  std::condition_variable work;  // readers wait here for jobs
+  std::condition_variable done;  // Wait waits here for items
+  std::vector<std::shared_ptr<Lane>> lanes;  // those with jobs queued
+  std::size_t nextLane = 0;
+  const int laneCap;
+  const int maxThreads;
+  int threads = 0;
+  int idle = 0;
+  bool stopping = false;
+  Clock::time_point lastProgress = Clock::now();
+  std::atomic<bool> armed{false};
+  const int eventFd;
+};
+
+CReadAhead::CReadAhead(int threads)
+    : m_state(std::make_shared<State>(std::max(1, threads))), m_nThreads(std::max(1, threads)) {}
+
+CReadAhead::~CReadAhead() {
+  std::lock_guard lock(m_state->mutex);
+  m_state->stopping = true;
+  m_state->lanes.clear();
+  m_state->work.notify_all();
+}
+
+std::shared_ptr<CReadAhead::Lane> CReadAhead::NewLane() { return std::make_shared<Lane>(); }
+
+void CReadAhead::Submit(const std::shared_ptr<Lane>& lane, const std::shared_ptr<CAheadItem>& item) {
+  State& s = *m_state;
+  std::lock_guard lock(s.mutex);
+  if (s.stopping) return;
+  lane->jobs.push_back(item);
+  if (!lane->listed) {
+    lane->listed = true;
+    s.lanes.push_back(lane);
+  }
+  if (s.idle == 0 && s.threads < m_nThreads) {
+    s.Spawn(m_state);
+  } else {
+    s.work.notify_one();
+  }
+}
+
+void CReadAhead::Wait(const CAheadItem& item) {
+  State& s = *m_state;
+  std::unique_lock lock(s.mutex);
+  while (!item.Done()) {
+    s.done.wait_for(lock, kStuckAfter);
+    if (!item.Done()) s.SpawnIfStuck(m_state);
+  }
+}
+
+void CReadAhead::Arm() const { m_state->armed.store(true); }
+
+int CReadAhead::SignalFd() const { return m_state->eventFd; }
+
+void CReadAhead::ClearSignal() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] ssize_t got = read(m_state->eventFd, &count, sizeof count);
+}
+
+void CReadAhead::Poke() {
+  std::lock_guard lock(m_state->mutex);
+  m_state->SpawnIfStuck(m_state);
+}

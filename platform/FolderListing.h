@@ -1,0 +1,25 @@
+#pragma once
+// A folder's entries read in one go: what a reader on another thread hands to
+// the scan, which turns it into queue entries later.
+
+#include <string>
+#include <vector>
+
+#include "platform/DirReader.h"
+
+struct FolderListing {
+  struct Item {
+    std::string name;
+    bool isFolder = false;        // a folder, or a link to one
+    bool linksElsewhere = false;  // a link to another file system
+  };
+  // errno when the folder could not be opened; 0 when it was read (a read
+  // error part-way ends the items, as the end of the folder does).
+  int error = 0;
+  FolderIdentity identity;
+  std::string fileSystem;  // see CDirReader::FileSystemType
+  std::vector<Item> items;  // every entry, "." and ".." and hidden ones included
+};
+
+// Reads the folder at `path` (ending with '/') through CDirReader.
+FolderListing ReadFolderListing(const std::string& path);
