@@ -43,10 +43,22 @@ void CScanEngine::SetReadAhead(int threads, bool stepsWait) {
   m_pReadAhead = threads > 0 ? std::make_unique<CReadAhead>(threads) : nullptr;
   // Enough entries ahead to keep every reader busy while the pump takes one.
   m_nAheadWindow = static_cast<std::size_t>(std::max(8, 3 * threads));
-  // Lanes of the old readers are dropped; entries already asked for keep
-  // their items, which the pump uses once done.
-  for (CDocument* document : m_documents)
-    if (auto* doc = dynamic_cast<CSokuroJDoc*>(document)) doc->m_scanQueue.ReadLane().reset();
+  // The old readers' lanes are gone, and with them the reads they had not
+  // done: entries waiting for those are asked for again. Data already there
+  // is kept.
+  for (CDocument* document : m_documents) {
+    auto* doc = dynamic_cast<CSokuroJDoc*>(document);
+    if (!doc) continue;
+    CScanQueue& queue = doc->m_scanQueue;
+    queue.ReadLane().reset();
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+      CDirEntry& entry = queue.at(i);
+      if (entry.m_pAhead && !entry.m_pAhead->Done()) {
+        entry.m_pAhead.reset();
+        entry.m_bAheadLooked = false;
+      }
+    }
+  }
 }
 
 int CScanEngine::ReadAheadThreads() const { return m_pReadAhead ? m_pReadAhead->Threads() : 0; }

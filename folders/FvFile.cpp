@@ -333,8 +333,13 @@ void FvFile::OnSubfolders() {
 }
 
 void FvFile::OnStop() {
-  // The findings so far stay; the pump has nothing left to do here.
+  // The findings so far stay; the pump has nothing left to do here. Reads
+  // still outstanding for this scan are dropped with the queue.
   Doc().m_scanQueue.clear();
+  // The pump's next call shows "end": at once, also when the button was
+  // pressed without input (assistive technology presses it directly) or the
+  // scan was waiting for a read.
+  m_app.IdleDriver().Wake();
 }
 
 void FvFile::OnDestroy() {

@@ -47,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BadFormatValue", {"--format", "xml", "{root}"}, "xml"},
         ErrorCase{"MissingFormatValue", {"{root}", "--format"}, "--format"},
         ErrorCase{"NoFolder", {"-r"}, "FOLDER"},
+        ErrorCase{"NoJobs", {"--jobs", "0", "{root}"}, "--jobs"},
+        ErrorCase{"TooManyJobs", {"-j", "65", "{root}"}, "65"},
+        ErrorCase{"JobsNotANumber", {"--jobs", "many", "{root}"}, "many"},
         ErrorCase{"TwoFolders", {"{root}", "{root}/second"}, "{root}/second"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,58 @@
+// --jobs: how many files sokuro-scan reads at once changes nothing it writes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/cli/ScanFixture.h"
+#include "tests/cli/ScanProcess.h"
+#include "tests/support/SlowShare.h"
+
+namespace {
+
+// The golden tree plus many files of every kind, a dangling link (named on
+// stderr, status 3), a FIFO and a loop.
+void BuildBusyTree(TempTree& tree) {
+  BuildGoldenTree(tree);
+  const std::string utf16 = Utf16Le(u"日本語のテキスト");
+  for (int i = 0; i < 120; ++i) {
+    const std::string folder = "busy/" + std::to_string(i % 7) + "/";
+    const std::string bytes = i % 3 == 0 ? kSjisText : i % 3 == 1 ? utf16 : "ascii only";
+    tree.WriteFile(folder + "f" + std::to_string(i) + (i % 5 ? ".txt" : ".exe"), bytes);
+  }
+  tree.Symlink(tree.Path("gone.txt"), "busy/dangling.txt");
+  tree.MakeFifo("busy/pipe.txt");
+  tree.Symlink(tree.Root(), "busy/3/loop");
+}
+
+void ExpectSameForEveryJobs(const std::string& folder, const std::vector<std::string>& jobs) {
+  for (const char* format : {"jsonl", "text"}) {
+    const ScanRun serial = RunScan({"-r", "--format", format, "--jobs", "1", folder});
+    ASSERT_NE(serial.out, "");
+    for (const std::string& n : jobs) {
+      const ScanRun run = n.empty() ? RunScan({"-r", "--format", format, folder})
+                                    : RunScan({"-r", "--format", format, "--jobs", n, folder});
+      EXPECT_EQ(run.out, serial.out) << format << " --jobs " << n;
+      EXPECT_EQ(run.err, serial.err) << format << " --jobs " << n;
+      EXPECT_EQ(run.exitCode, serial.exitCode) << format << " --jobs " << n;
+    }
+  }
+}
+
+TEST(JobsTest, TheOutputIsTheSameWhateverTheNumber) {
+  TempTree tree;
+  BuildBusyTree(tree);
+  const ScanRun serial = RunScan({"-r", "--jobs", "1", tree.Root()});
+  EXPECT_EQ(serial.exitCode, 3);  // the dangling link
+  EXPECT_NE(serial.err.find("busy/dangling.txt"), std::string::npos) << serial.err;
+  ExpectSameForEveryJobs(tree.Root(), {"", "2", "64"});
+}
+
+TEST(JobsTest, TheOutputIsTheSameOnASlowShare) {
+  TempTree tree;
+  BuildBusyTree(tree);
+  SlowShare share(tree.Root(), 1);
+  if (!share.Mounted()) GTEST_SKIP() << share.WhyNot();
+  ExpectSameForEveryJobs(share.Root(), {"", "3"});
+}
+
+}  // namespace
