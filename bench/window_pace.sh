@@ -8,7 +8,7 @@
 #
 #   bench/window_pace.sh [--cases A,B,C] [--runs N] [--scan-runs N] [--timeout S]
 #       [--interval MS] [--size WxH] [--a-files N] [--b-files N] [--c-files N]
-#       [--jobs N] [--keep]
+#       [--jobs N] [--keep]   (cases: A to E; default A,B,C)
 #
 # A: `sokuro FOLDER` on 300 small files (200 B to 4 KB: Shift_JIS, ISO-2022-JP,
 #    UTF-16LE, English) in one folder; the time from the folder's first open.
@@ -18,6 +18,11 @@
 #    from that key, next to `sokuro-scan -r --format jsonl` over the same tree
 #    (median of --scan-runs, default 3) and their ratio.
 # C: `sokuro FOLDER` on 100,000 small files in one folder.
+# D: `sokuro SHARE`: case A's folder served as a slow share that answers each
+#    request after 200 ms (tests/support/slowfs.py; needs /dev/fuse).
+# E: `sokuro SHARE` on a share whose server stops answering opens and reads
+#    after 40 of them: the pings while the reads hang (after the last file
+#    read, for 3 s), then the time the program takes to end through the menu.
 # Each case prints the files read against those the filter lets through, the
 # scan time, the ping delays (during the scan, and at start-up before the
 # first file for A and C), the peak resident size and the findings.
@@ -38,11 +43,18 @@ build="$root/build/bench"
 # started is no child of ours: its state is read from /proc.
 alive() { [[ -r /proc/$1/stat ]] && [[ $(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1) != Z ]]; }
 quit_program() {  # PID WINDOW
-  local pid=$1 i
+  local pid=$1 i start
   if [[ -n $2 ]]; then
     timeout 10 xdotool windowfocus --sync "$2" key --delay 100 alt+f x || true
   fi
-  for ((i = 0; i < 100; i++)); do alive "$pid" || { echo "ended by the menu"; return; }; sleep 0.1; done
+  start=$(date +%s%N)
+  for ((i = 0; i < 1000; i++)); do
+    if ! alive "$pid"; then
+      echo "ended by the menu $((($(date +%s%N) - start) / 1000000)) ms after the keys"
+      return
+    fi
+    sleep 0.01
+  done
   kill "$pid" 2>/dev/null || true
   for ((i = 0; i < 50; i++)); do alive "$pid" || { echo "ended by SIGTERM"; return; }; sleep 0.1; done
   kill -9 "$pid" 2>/dev/null || true
@@ -68,7 +80,8 @@ if [[ ${1-} == --inner ]]; then
   fi
   geometry() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/ *Geometry: //p'; }
   probe=("$PACE_PROBE" --watch "$folder" --expect "$expected" --timeout "$PACE_TIMEOUT"
-         --interval "$PACE_INTERVAL" --samples "$out/samples" --log "$out/program.log")
+         --interval "$PACE_INTERVAL" --samples "$out/samples" --log "$out/program.log"
+         ${PACE_QUIET:+--quiet-ms "$PACE_QUIET"})
   if [[ $mode == start ]]; then
     "${probe[@]}" -- "$PACE_SOKURO" "$folder" > "$out/probe.out" || true
     pid=$(grep '^result ' "$out/probe.out" | tr ' ' '\n' | sed -n 's/^pid=//p')
@@ -208,7 +221,7 @@ run_case() {  # NAME MODE FOLDER EXPECTED FINDINGS
     echo "  run $r (window $(cat "$out/geometry" 2>/dev/null), $(cat "$out/quit")):"
     grep -v '^result' "$out/probe.out" | sed 's/^/    /'
     over=$(kv "$out/probe.out" over) read=$(kv "$out/probe.out" files)
-    if [[ $over != all ]]; then
+    if [[ $over != all && $name != E ]]; then
       short=$((short + 1))
       echo "    CUT SHORT ($over): $read of $expected files read"
       if [[ $mode == subfolders ]]; then
@@ -229,6 +242,10 @@ run_case() {  # NAME MODE FOLDER EXPECTED FINDINGS
             "  pings during the scan: $(pooled_pings scan "${samples[@]}")")
   if [[ $mode == start ]]; then
     summary+=("  pings at start-up, before the first file: $(pooled_pings startup "${samples[@]}")")
+  fi
+  if [[ $name == E ]]; then
+    summary+=("  pings while the reads hang (after the last file read): $(pooled_pings after "${samples[@]}")"
+              "  the end through the menu: $(cat "$workdir"/E-*/quit | paste -sd ';')")
   fi
   summary+=("  peak resident size $((hwm / 1024)) MB ($hwm KB); findings (sokuro-scan) $found"
             "  the probe's own worst wake-up delay: $late ms (more than a few: a busy machine)")
@@ -267,7 +284,34 @@ for c in ${cases//,/ }; do
           'BEGIN { printf "  window / sokuro-scan %.2f (target: at most 3)", w / s }')")
       fi
       ;;
-    *) echo "window_pace.sh: no case $c (A, B or C)" >&2; exit 2 ;;
+    D|E)
+      if [[ ! -c /dev/fuse ]]; then
+        summary+=("Case $c: no /dev/fuse here, no share")
+        continue
+      fi
+      dir="$tmp/sokuro-pace-flat-$a_files"
+      prepare "$dir" --seed "$a_files" --files "$a_files" --min-size 200 --max-size 4096 --flat \
+        --classes sjis,iso2022jp,utf16le,ascii
+      share="$workdir/share-$c"
+      mkdir -p "$share"
+      share_args=(200)
+      if [[ $c == E ]]; then share_args=(0 --hang-after 40); fi
+      /usr/bin/python3 "$root/tests/support/slowfs.py" "$dir" "$share" "${share_args[@]}" &
+      share_pid=$!
+      for _ in $(seq 100); do mountpoint -q "$share" && break; sleep 0.1; done
+      if [[ $c == E ]]; then export PACE_QUIET=3000; fi
+      run_case "$c" start "$share" "$(expected_files "$dir" -maxdepth 1)" "$(findings "$dir")"
+      unset PACE_QUIET
+      if [[ $c == D ]]; then
+        summary+=("  (targets for D: pings during the scan p99 below 50 ms)")
+      else
+        summary+=("  (targets for E: 中止 and closing take effect within 100 ms; the program ends normally)")
+      fi
+      kill "$share_pid" 2>/dev/null || true
+      wait "$share_pid" 2>/dev/null || true
+      fusermount3 -u -z "$share" 2>/dev/null || true
+      ;;
+    *) echo "window_pace.sh: no case $c (A to E)" >&2; exit 2 ;;
   esac
 done
 

@@ -28,13 +28,26 @@ struct CReadAhead::Lane {
   bool listed = false;  // in State::lanes
 };
 
+CReadAhead::Signal::Signal() : m_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+CReadAhead::Signal::~Signal() {
+  if (m_fd >= 0) close(m_fd);
+}
+
+void CReadAhead::Signal::Raise() {
+  if (!m_armed.exchange(false)) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] ssize_t written = write(m_fd, &one, sizeof one);
+}
+
+void CReadAhead::Signal::Clear() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] ssize_t got = read(m_fd, &count, sizeof count);
+}
+
 struct CReadAhead::State {
-  explicit State(int threads)
-      : laneCap(threads), maxThreads(std::max(8, 4 * threads)),
-        eventFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
-  ~State() {
-    if (eventFd >= 0) close(eventFd);
-  }
+  State(int threads, std::shared_ptr<Signal> readySignal)
+      : laneCap(threads), maxThreads(std::max(8, 4 * threads)), signal(std::move(readySignal)) {}
 
   // A job whose item is still wanted, from the next lane in turn that has one
   // and room to run it; lanes left without jobs are dropped from the turn.
@@ -111,10 +124,7 @@ struct CReadAhead::State {
       lane.reset();
       s->lastProgress = Clock::now();
       s->done.notify_all();
-      if (s->armed.exchange(false)) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] ssize_t written = write(s->eventFd, &one, sizeof one);
-      }
+      s->signal->Raise();
     }
     --s->threads;
   }
@@ -130,12 +140,12 @@ struct CReadAhead::State {
   int idle = 0;
   bool stopping = false;
   Clock::time_point lastProgress = Clock::now();
-  std::atomic<bool> armed{false};
-  const int eventFd;
+  const std::shared_ptr<Signal> signal;
 };
 
-CReadAhead::CReadAhead(int threads)
-    : m_state(std::make_shared<State>(std::max(1, threads))), m_nThreads(std::max(1, threads)) {}
+CReadAhead::CReadAhead(int threads, std::shared_ptr<Signal> signal)
+    : m_state(std::make_shared<State>(std::max(1, threads), std::move(signal))),
+      m_nThreads(std::max(1, threads)) {}
 
 CReadAhead::~CReadAhead() {
   std::lock_guard lock(m_state->mutex);
@@ -169,15 +179,6 @@ void CReadAhead::Wait(const CAheadItem& item) {
     s.done.wait_for(lock, kStuckAfter);
     if (!item.Done()) s.SpawnIfStuck(m_state);
   }
-}
-
-void CReadAhead::Arm() const { m_state->armed.store(true); }
-
-int CReadAhead::SignalFd() const { return m_state->eventFd; }
-
-void CReadAhead::ClearSignal() {
-  std::uint64_t count = 0;
-  [[maybe_unused]] ssize_t got = read(m_state->eventFd, &count, sizeof count);
 }
 
 void CReadAhead::Poke() {

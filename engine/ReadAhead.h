@@ -14,6 +14,7 @@
 // state with this object; they end when they find it stopped (or with the
 // process). A reader only ever touches its own item and that state.
 
+#include <atomic>
 #include <memory>
 
 #include "engine/AheadItem.h"
@@ -22,7 +23,31 @@ class CReadAhead {
  public:
   struct Lane;
 
-  explicit CReadAhead(int threads);
+  // The readers' word to whoever waits for them: an eventfd, readable once an
+  // item was done after Arm. Whoever is about to wait arms first and then
+  // looks whether the items are done, so an item done in between is never
+  // missed. Shared by the engine and every reader, so that the descriptor
+  // stays open, and the same, while either is there (readers of an earlier
+  // set may still end their reads).
+  class Signal {
+   public:
+    Signal();
+    ~Signal();
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+    int Fd() const { return m_fd; }
+    void Arm() { m_armed.store(true); }
+    // By a reader after an item: the descriptor becomes readable if armed.
+    void Raise();
+    // Empties the descriptor.
+    void Clear();
+
+   private:
+    const int m_fd;
+    std::atomic<bool> m_armed{false};
+  };
+
+  CReadAhead(int threads, std::shared_ptr<Signal> signal);
   // Stops handing out jobs and returns at once; busy readers end after their
   // current read, whenever that returns.
   ~CReadAhead();
@@ -40,14 +65,6 @@ class CReadAhead {
 
   // Blocks until `item` is done.
   void Wait(const CAheadItem& item);
-  // From now on the next item done makes SignalFd readable. Whoever is about
-  // to wait for items arms first and then looks whether they are done, so
-  // that an item done in between is never missed.
-  void Arm() const;
-  // An eventfd, readable once an item was done after Arm; watched by the
-  // desktop program's event loop. ClearSignal empties it.
-  int SignalFd() const;
-  void ClearSignal();
 
   // Adds a reader when work waits and no read has ended for a while (the
   // readers are stuck). Called by the pump at every step; cheap.

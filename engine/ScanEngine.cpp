@@ -40,7 +40,8 @@ void CScanEngine::RemoveDocument(CDocument* document) {
 void CScanEngine::SetReadAhead(int threads, bool stepsWait) {
   m_bStepsWait = stepsWait;
   if (threads == ReadAheadThreads()) return;
-  m_pReadAhead = threads > 0 ? std::make_unique<CReadAhead>(threads) : nullptr;
+  if (threads > 0 && !m_pReadySignal) m_pReadySignal = std::make_shared<CReadAhead::Signal>();
+  m_pReadAhead = threads > 0 ? std::make_unique<CReadAhead>(threads, m_pReadySignal) : nullptr;
   // Enough entries ahead to keep every reader busy while the pump takes one.
   m_nAheadWindow = static_cast<std::size_t>(std::max(8, 3 * threads));
   // The old readers' lanes are gone, and with them the reads they had not
@@ -63,10 +64,10 @@ void CScanEngine::SetReadAhead(int threads, bool stepsWait) {
 
 int CScanEngine::ReadAheadThreads() const { return m_pReadAhead ? m_pReadAhead->Threads() : 0; }
 
-int CScanEngine::ReadAheadSignal() const { return m_pReadAhead ? m_pReadAhead->SignalFd() : -1; }
+int CScanEngine::ReadAheadSignal() const { return m_pReadySignal ? m_pReadySignal->Fd() : -1; }
 
 void CScanEngine::ClearReadAheadSignal() {
-  if (m_pReadAhead) m_pReadAhead->ClearSignal();
+  if (m_pReadySignal) m_pReadySignal->Clear();
 }
 
 bool CScanEngine::ListsStartFolderInPump() const { return m_pReadAhead && !m_bStepsWait; }
@@ -155,7 +156,7 @@ bool CScanEngine::HasQueuedEntries() const {
 
 bool CScanEngine::CanStep() const {
   // Armed before looking: data that comes after the look still signals.
-  if (m_pReadAhead) m_pReadAhead->Arm();
+  if (m_pReadAhead) m_pReadySignal->Arm();
   return std::any_of(m_documents.begin(), m_documents.end(), [this](CDocument* document) {
     auto* doc = dynamic_cast<CSokuroJDoc*>(document);
     if (!doc || doc->m_scanQueue.empty()) return false;

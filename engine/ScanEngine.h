@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "ResultRecord.h"
+#include "engine/ReadAhead.h"
 
 class CAheadItem;
 class CDirEntry;
 class CDocument;
-class CReadAhead;
 class CScanQueue;
 class CSokuroJDoc;
 
@@ -64,8 +64,9 @@ class CScanEngine {
   // also has the first listing of a scan done off its thread).
   void SetReadAhead(int threads, bool stepsWait);
   int ReadAheadThreads() const;
-  // Readable when data the pump waited for has come; -1 without read-ahead.
-  // ClearReadAheadSignal empties it.
+  // Readable when data the pump waited for has come; -1 before read-ahead was
+  // first set up, then the same descriptor for the engine's lifetime (also
+  // when the number of readers changes). ClearReadAheadSignal empties it.
   int ReadAheadSignal() const;
   void ClearReadAheadSignal();
   // Whether a scan's first listing is left to the pump (see StartScan).
@@ -145,6 +146,7 @@ class CScanEngine {
   bool NeedsData(const CSokuroJDoc& doc, CDirEntry& entry);
   void AskFor(CSokuroJDoc& doc, CDirEntry& entry);
 
+  std::shared_ptr<CReadAhead::Signal> m_pReadySignal;
   std::unique_ptr<CReadAhead> m_pReadAhead;
   bool m_bStepsWait = true;
   std::size_t m_nAheadWindow = 0;  // entries of a queue looked at ahead

@@ -91,6 +91,27 @@ TEST(ReadAheadTest, OnlyAScanWhoseStepsArePutOffQueuesItsFirstFolder) {
   }
 }
 
+// The window watches the readers' descriptor for as long as it runs: changing
+// the number of readers keeps it, and it goes on signalling.
+TEST(ReadAheadTest, TheSignalIsOneDescriptorForTheEngineLifetime) {
+  TempTree tree;
+  for (int i = 0; i < 20; ++i) tree.WriteFile("f" + std::to_string(i) + ".txt", kSjis);
+  CScanEngine engine;
+  EXPECT_EQ(engine.ReadAheadSignal(), -1);
+  engine.SetReadAhead(2, false);
+  const int fd = engine.ReadAheadSignal();
+  ASSERT_GE(fd, 0);
+  CSokuroJDoc doc(engine);
+  doc.StartScan(tree.Root(), nullptr);
+  for (const int threads : {0, 5, 1}) {
+    for (int i = 0; i < 3; ++i) engine.PumpScans();
+    engine.SetReadAhead(threads, false);
+    EXPECT_EQ(engine.ReadAheadSignal(), fd) << threads;
+  }
+  PumpUntilDone(engine);  // waits on the descriptor whenever no step can be taken
+  EXPECT_EQ(doc.m_scanResults.size(), 20u);
+}
+
 // The options may change while heads are in flight: the filter and the
 // subfolder switch as they stand when the pump takes an entry decide.
 TEST(ReadAheadTest, TheFilterAndTheSwitchCountWhenTheEntryIsTaken) {
