@@ -7,7 +7,10 @@ void CAheadItem::Fill() {
     m_listing = ReadFolderListing(m_strPath);
     return;
   }
-  m_head.resize(m_nHeadBytes);
-  m_nRead = ReadFileHead(m_strPath, m_head.data(), m_head.size(), &m_nError);
-  m_head.resize(m_nRead > 0 ? static_cast<std::size_t>(m_nRead) : 0);
+  // Read into the thread's own buffer, kept from file to file, and kept here
+  // are only the bytes that came: most files are far shorter than a head.
+  thread_local std::vector<unsigned char> buffer;
+  if (buffer.size() < m_nHeadBytes) buffer.resize(m_nHeadBytes);
+  m_nRead = ReadFileHead(m_strPath, buffer.data(), m_nHeadBytes, &m_nError);
+  if (m_nRead > 0) m_head.assign(buffer.begin(), buffer.begin() + m_nRead);
 }

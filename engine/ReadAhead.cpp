@@ -16,14 +16,24 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// No read ended for this long while work waits: the readers are taken to be stuck.
+// A job waited this long for a reader: the reads are slow (a network share),
+// and more of them at once pay; up to `threads` readers are added so. On a
+// local disk, where a read takes microseconds, a reader or two keep up and
+// more would only take turns on the processors.
+constexpr auto kAddAfter = std::chrono::milliseconds(1);
+// No read ended for this long while work waits: the readers are taken to be
+// stuck, and a reader is added beyond `threads`.
 constexpr auto kStuckAfter = std::chrono::seconds(1);
 
 }  // namespace
 
 // Every field is guarded by State::mutex.
 struct CReadAhead::Lane {
-  std::deque<std::weak_ptr<CAheadItem>> jobs;
+  struct Job {
+    std::weak_ptr<CAheadItem> item;
+    std::chrono::steady_clock::time_point queued;
+  };
+  std::deque<Job> jobs;
   int running = 0;
   bool listed = false;  // in State::lanes
 };
@@ -58,7 +68,7 @@ struct CReadAhead::State {
       const std::size_t i = (nextLane + k) % n;
       Lane& l = *lanes[i];
       while (!l.jobs.empty() && l.running < laneCap) {
-        item = l.jobs.front().lock();
+        item = l.jobs.front().item.lock();
         l.jobs.pop_front();
         if (item) {
           lane = lanes[i];
@@ -76,18 +86,27 @@ struct CReadAhead::State {
     return found;
   }
 
-  bool HasRunnable() const {
-    return std::any_of(lanes.begin(), lanes.end(), [this](const std::shared_ptr<Lane>& l) {
-      return !l->jobs.empty() && l->running < laneCap;
-    });
+  // When the oldest job a reader could take now was queued; max() for none.
+  Clock::time_point OldestRunnable() const {
+    Clock::time_point oldest = Clock::time_point::max();
+    for (const std::shared_ptr<Lane>& l : lanes)
+      if (!l->jobs.empty() && l->running < laneCap) oldest = std::min(oldest, l->jobs.front().queued);
+    return oldest;
   }
 
-  // Adds a reader when work waits, none is idle and no read has ended for a
-  // while. That counts as progress, so readers are added one a second at most.
-  void SpawnIfStuck(const std::shared_ptr<State>& self) {
-    if (idle == 0 && threads < maxThreads && HasRunnable() &&
-        Clock::now() - lastProgress >= kStuckAfter) {
-      lastProgress = Clock::now();
+  // Adds a reader when a job waits and none is idle: the first at once, more
+  // up to `laneCap` when a job has waited kAddAfter, and beyond that when no
+  // read has ended for kStuckAfter. A reader added for being stuck counts as
+  // progress, so those come one a second at most.
+  void AddReaderIfDue(const std::shared_ptr<State>& self) {
+    if (idle > 0 || threads >= maxThreads) return;
+    const Clock::time_point oldest = OldestRunnable();
+    if (oldest == Clock::time_point::max()) return;
+    const Clock::time_point now = Clock::now();
+    if (threads < laneCap && (threads == 0 || now - oldest >= kAddAfter)) {
+      Spawn(self);
+    } else if (now - lastProgress >= kStuckAfter) {
+      lastProgress = now;
       Spawn(self);
     }
   }
@@ -123,7 +142,7 @@ struct CReadAhead::State {
       --lane->running;
       lane.reset();
       s->lastProgress = Clock::now();
-      s->done.notify_all();
+      if (s->waiting > 0) s->done.notify_all();
       s->signal->Raise();
     }
     --s->threads;
@@ -138,6 +157,7 @@ struct CReadAhead::State {
   const int maxThreads;
   int threads = 0;
   int idle = 0;
+  int waiting = 0;  // callers in Wait
   bool stopping = false;
   Clock::time_point lastProgress = Clock::now();
   const std::shared_ptr<Signal> signal;
@@ -160,28 +180,41 @@ void CReadAhead::Submit(const std::shared_ptr<Lane>& lane, const std::shared_ptr
   State& s = *m_state;
   std::lock_guard lock(s.mutex);
   if (s.stopping) return;
-  lane->jobs.push_back(item);
+  lane->jobs.push_back({item, Clock::now()});
   if (!lane->listed) {
     lane->listed = true;
     s.lanes.push_back(lane);
   }
-  if (s.idle == 0 && s.threads < m_nThreads) {
-    s.Spawn(m_state);
-  } else {
+  if (s.idle > 0)
     s.work.notify_one();
-  }
+  else
+    s.AddReaderIfDue(m_state);
 }
 
 void CReadAhead::Wait(const CAheadItem& item) {
   State& s = *m_state;
   std::unique_lock lock(s.mutex);
   while (!item.Done()) {
-    s.done.wait_for(lock, kStuckAfter);
-    if (!item.Done()) s.SpawnIfStuck(m_state);
+    ++s.waiting;
+    // Short waits while readers may still be added, so that they come in time.
+    s.done.wait_for(lock, s.threads < s.laneCap ? Clock::duration(kAddAfter) : kStuckAfter);
+    --s.waiting;
+    if (!item.Done()) s.AddReaderIfDue(m_state);
   }
+}
+
+bool CReadAhead::TakeBack(Lane& lane, const CAheadItem& item) {
+  std::lock_guard lock(m_state->mutex);
+  for (auto it = lane.jobs.begin(); it != lane.jobs.end(); ++it) {
+    if (it->item.lock().get() == &item) {
+      lane.jobs.erase(it);
+      return true;
+    }
+  }
+  return false;
 }
 
 void CReadAhead::Poke() {
   std::lock_guard lock(m_state->mutex);
-  m_state->SpawnIfStuck(m_state);
+  m_state->AddReaderIfDue(m_state);
 }

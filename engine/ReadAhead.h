@@ -3,11 +3,13 @@
 // the first bytes of files and list folders that stand next in the scan
 // queues, while the pump, on its own thread, takes the results in queue order.
 //
-// Each scan has a lane of its own. Readers take jobs from the lanes in turn,
-// and a lane never has more than `threads` reads running at once, so a scan
-// whose reads hang (a share whose server went away) leaves readers for the
-// others: when no read has ended for a while and work is waiting, a reader is
-// added, up to four times `threads`.
+// Readers are started as jobs wait for them, up to `threads`: where reads are
+// quick (a local disk) one or two keep up, where they are slow (a network
+// share) many run at once. Each scan has a lane of its own. Readers take jobs
+// from the lanes in turn, and a lane never has more than `threads` reads
+// running at once, so a scan whose reads hang (a share whose server went
+// away) leaves readers for the others: when no read has ended for a while and
+// work is waiting, a reader is added, up to four times `threads`.
 //
 // Nothing ever waits for a reader thread to end: one stuck in the kernel on a
 // hung mount would never let it. The readers are detached and share their
@@ -65,9 +67,13 @@ class CReadAhead {
 
   // Blocks until `item` is done.
   void Wait(const CAheadItem& item);
+  // Takes `item` back from `lane` when no reader has started on it yet: the
+  // caller, who would otherwise wait for it, reads it itself. False when a
+  // reader has it (or it is not on the lane).
+  bool TakeBack(Lane& lane, const CAheadItem& item);
 
-  // Adds a reader when work waits and no read has ended for a while (the
-  // readers are stuck). Called by the pump at every step; cheap.
+  // Adds a reader when a job has waited for one (see above). Called by the
+  // pump at every step; cheap.
   void Poke();
 
  private:

@@ -134,7 +134,15 @@ bool CScanEngine::ReadAheadFor(CSokuroJDoc& doc) {
   if (!head.m_pAhead) AskFor(doc, head);  // not wanted when it was looked at
   if (head.m_pAhead->Done()) return true;
   if (m_bStepsWait) {
-    m_pReadAhead->Wait(*head.m_pAhead);
+    // No reader has started on it (on a local disk the readers may lag
+    // behind the pump): read it here rather than wait for one to come.
+    CReadAhead::Lane* lane = queue.ReadLane().get();
+    if (lane && m_pReadAhead->TakeBack(*lane, *head.m_pAhead)) {
+      head.m_pAhead->Fill();
+      head.m_pAhead->MarkDone();
+    } else {
+      m_pReadAhead->Wait(*head.m_pAhead);
+    }
     return true;
   }
   return false;
