@@ -307,7 +307,8 @@ for c in ${cases//,/ }; do
       else
         summary+=("  (targets for E: 中止 and closing take effect within 100 ms; the program ends normally)")
       fi
-      kill "$share_pid" 2>/dev/null || true
+      # SIGKILL: with requests hanging, the file system would wait for them.
+      kill -9 "$share_pid" 2>/dev/null || true
       wait "$share_pid" 2>/dev/null || true
       fusermount3 -u -z "$share" 2>/dev/null || true
       ;;

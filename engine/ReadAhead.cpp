@@ -133,6 +133,10 @@ struct CReadAhead::State {
         --s->idle;
       }
       if (s->stopping) break;
+      // Jobs that waited for this one are slow reads: another reader takes
+      // the next, which may add the next, so all are at work within moments,
+      // whether or not the pump is called meanwhile.
+      s->AddReaderIfDue(s);
       ++lane->running;
       lock.unlock();
       item->Fill();

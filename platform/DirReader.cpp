@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -59,15 +60,21 @@ bool CDirReader::Next(Entry& entry) {
       break;
     case DT_LNK:
     case DT_UNKNOWN: {
-      // A link counts as what it points to; a dangling link is a file.
-      struct stat st {};
-      const bool target = fstatat(dirfd(m_pDir), d->d_name, &st, 0) == 0;
-      entry.isFolder = target && S_ISDIR(st.st_mode);
-      struct stat self {};
+      // A link counts as what it points to; a dangling link is a file. The
+      // kind and device come from what the name's lookup brought
+      // (AT_STATX_DONT_SYNC): on a network share that saves a round trip per
+      // entry, and neither changes for a file that stays.
+      struct statx st {};
+      const bool target =
+          statx(dirfd(m_pDir), d->d_name, AT_STATX_DONT_SYNC, STATX_TYPE, &st) == 0;
+      entry.isFolder = target && S_ISDIR(st.stx_mode);
+      struct statx self {};
       entry.linksElsewhere =
-          target && st.st_dev != m_identity.device &&
+          target && makedev(st.stx_dev_major, st.stx_dev_minor) != m_identity.device &&
           (d->d_type == DT_LNK ||
-           (fstatat(dirfd(m_pDir), d->d_name, &self, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(self.st_mode)));
+           (statx(dirfd(m_pDir), d->d_name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_TYPE,
+                  &self) == 0 &&
+            S_ISLNK(self.stx_mode)));
       break;
     }
     default:
