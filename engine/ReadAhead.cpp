@@ -21,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 // local disk, where a read takes microseconds, a reader or two keep up and
 // more would only take turns on the processors.
 constexpr auto kAddAfter = std::chrono::milliseconds(1);
+// Beyond one reader a processor, only while reads take this long: quick
+// reads (a warm local disk) gain nothing from more readers than processors.
+constexpr auto kSlowRead = std::chrono::milliseconds(1);
 // No read ended for this long while work waits: the readers are taken to be
 // stuck, and a reader is added beyond `threads`.
 constexpr auto kStuckAfter = std::chrono::seconds(1);
@@ -103,7 +106,8 @@ struct CReadAhead::State {
     const Clock::time_point oldest = OldestRunnable();
     if (oldest == Clock::time_point::max()) return;
     const Clock::time_point now = Clock::now();
-    if (threads < laneCap && (threads == 0 || now - oldest >= kAddAfter)) {
+    const bool slowReads = lastRead >= kSlowRead || threads < processors;
+    if (threads < laneCap && (threads == 0 || (now - oldest >= kAddAfter && slowReads))) {
       Spawn(self);
     } else if (now - lastProgress >= kStuckAfter) {
       lastProgress = now;
@@ -139,10 +143,13 @@ struct CReadAhead::State {
       s->AddReaderIfDue(s);
       ++lane->running;
       lock.unlock();
+      const Clock::time_point started = Clock::now();
       item->Fill();
+      const Clock::duration took = Clock::now() - started;
       item->MarkDone();
       item.reset();
       lock.lock();
+      s->lastRead = took;
       --lane->running;
       lane.reset();
       s->lastProgress = Clock::now();
@@ -162,6 +169,8 @@ struct CReadAhead::State {
   int threads = 0;
   int idle = 0;
   int waiting = 0;  // callers in Wait
+  Clock::duration lastRead{};  // how long the last read took
+  const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   bool stopping = false;
   Clock::time_point lastProgress = Clock::now();
   const std::shared_ptr<Signal> signal;

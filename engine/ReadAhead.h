@@ -4,8 +4,8 @@
 // queues, while the pump, on its own thread, takes the results in queue order.
 //
 // Readers are started as jobs wait for them, up to `threads`: where reads are
-// quick (a local disk) one or two keep up, where they are slow (a network
-// share) many run at once. Each scan has a lane of its own. Readers take jobs
+// quick (a warm local disk) no more than one a processor, where they are slow
+// (a network share) many run at once. Each scan has a lane of its own. Readers take jobs
 // from the lanes in turn, and a lane never has more than `threads` reads
 // running at once, so a scan whose reads hang (a share whose server went
 // away) leaves readers for the others: when no read has ended for a while and
