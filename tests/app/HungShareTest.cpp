@@ -35,8 +35,8 @@ class HungShareTest : public AppFixture {
     return App().HasQueuedEntries() && !App().CanStep() && current.size() > share.size() &&
            current.rfind(share, 0) == 0;
   }
-  // Stuck, and still so half a second later: the files answered before the
-  // share hung are behind, and the window has handled events all the while.
+  // Stuck, and still so half a second later, while the window has handled
+  // events all the while.
   bool StaysStuck(const std::string& share) {
     for (int attempt = 0; attempt < 40; ++attempt) {
       if (!WaitFor([&] { return Stuck(share); }, 10000)) return false;
@@ -53,14 +53,14 @@ TEST_F(HungShareTest, StopAnotherScanClosingAndTheEndAllWork) {
   TempTree source, local;
   for (int i = 0; i < 40; ++i) source.WriteFile("f" + std::to_string(i) + ".txt", kSjis);
   for (int i = 0; i < 12; ++i) local.WriteFile("l" + std::to_string(i) + ".txt", kSjis);
-  SlowShare share(source.Root(), 0, 6);  // six opens and reads, then nothing
+  SlowShare share(source.Root(), 0, 0);  // listed, but no open or read is answered
   if (!share.Mounted()) GTEST_SKIP() << share.WhyNot();
   ASSERT_TRUE(WaitFor([&] { return !App().ScanWorkPending(); }, 20000));  // the home folder
 
   Choose(share.Root());
   ASSERT_TRUE(StaysStuck(share.Root()));
   // The pane names the file waited for.
-  EXPECT_LT(Doc().m_scanResults.size(), 40u);
+  EXPECT_TRUE(Doc().m_scanResults.empty());
   EXPECT_EQ(Pane0().toStdString().rfind(share.Root(), 0), 0u) << Pane0().toStdString();
 
   auto start = std::chrono::steady_clock::now();
