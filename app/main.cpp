@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
+#include "app/AppCommandLine.h"
 #include "app/SokuroJApp.h"
 
 namespace {
@@ -18,6 +20,8 @@ bool HaveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> status = CAppCommandLine::AnswerInfoOptions(argc, argv))
+    return *status;
   if (!HaveDisplay()) {
     std::fprintf(stderr,
                  "sokuro: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"

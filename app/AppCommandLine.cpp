@@ -1,0 +1,48 @@
+#include "app/AppCommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kFooter =
+    "With a folder, the program opens a window that scans it; with a file saved\n"
+    "by Sokuro, a window showing its findings; with nothing, a window in which a\n"
+    "folder is chosen. The user interface is in Japanese.\n"
+    "The settings are kept in $XDG_CONFIG_HOME/Tarn Mill/SokuroJ.conf (by\n"
+    "default under ~/.config). To scan without a display, use sokuro-scan.\n"
+    "Exit status: 0 when the program ends normally; 1 when the file given could\n"
+    "not be opened; 2 when no display is found.";
+
+bool AsksForInfo(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") return false;  // what follows is a path
+    if (argument == "-h" || argument == "--help" || argument == "--version") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<int> CAppCommandLine::AnswerInfoOptions(int argc, char** argv) {
+  if (!AsksForInfo(argc, argv)) return std::nullopt;
+  CLI::App app{"Shows where Japanese text encodings (Shift_JIS, ISO-2022-JP, UTF-16LE) "
+               "first occur in each file of a folder, in a window.",
+               "sokuro"};
+  app.set_version_flag("--version", std::string("sokuro ") + SOKURO_VERSION,
+                       "Print the version and exit");
+  app.footer(kFooter);
+  std::string path;
+  app.add_option("PATH", path, "A folder to scan, or a file saved by Sokuro to open");
+  // Qt's own options and whatever else stands beside --help are passed over.
+  app.allow_extras();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e, std::cout, std::cerr);
+  }
+  return std::nullopt;
+}

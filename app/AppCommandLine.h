@@ -1,0 +1,16 @@
+#pragma once
+// The desktop program's answers to --help and --version, given before any
+// window or display is needed: a user who types them in a terminal gets the
+// text and the prompt back, in the same style as sokuro-scan's.
+
+#include <optional>
+
+class CAppCommandLine {
+ public:
+  // When the arguments ask for the help text or the version, prints it to
+  // stdout and returns the exit status; otherwise returns nothing and the
+  // program starts as usual. Only these two are answered here: a folder, a
+  // file and Qt's own options (-platform and the like) are left to the
+  // program, so nothing it accepts today is turned away.
+  static std::optional<int> AnswerInfoOptions(int argc, char** argv);
+};
