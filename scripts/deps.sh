@@ -11,6 +11,7 @@ build_packages=(
   g++ cmake ninja-build pkg-config
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-svg-dev libx11-dev
+  scdoc
 )
 test_packages=(
   googletest libgtest-dev libgmock-dev
@@ -19,6 +20,7 @@ test_packages=(
   desktop-file-utils qt6-translations-l10n
   xvfb xauth dbus at-spi2-core python3-pyatspi xdotool imagemagick fonts-noto-cjk
   fuse3 python3-fusepy
+  dpkg-dev file lintian appstream man-db
 )
 
 sokuro_packages=("${build_packages[@]}")

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # install_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
-# Installs BUILD_DIR into a temporary prefix and checks the installed files.
+# Installs BUILD_DIR into a temporary prefix and checks the installed files:
+# the programs, the manual, the desktop entry and icons, the manual pages, the
+# shell completions, the AppStream data and the Debian documentation files.
 # Every check runs; each failure is reported on its own line.
 set -uo pipefail
 cmake_cmd=$1 build_dir=$2 source_dir=$3 version=$4
@@ -65,6 +67,42 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$home" \
 [[ $status -eq 2 ]] || fail "bin/sokuro without a display exits with $status, expected 2: $(cat "$work/err")"
 grep -q 'sokuro-scan' "$work/err" ||
   fail "bin/sokuro without a display did not point to sokuro-scan: $(cat "$work/err")"
+
+# --help and --version answer in a terminal without a display and without a
+# window; after "--" the same words are a path, so the display is needed again.
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$home")
+"${no_display[@]}" "$prefix/bin/sokuro" --version >"$work/out" 2>"$work/err"; status=$?
+[[ $status -eq 0 && $(cat "$work/out") == "sokuro $version" ]] ||
+  fail "bin/sokuro --version: status $status, '$(cat "$work/out")' $(cat "$work/err")"
+"${no_display[@]}" "$prefix/bin/sokuro" --help >"$work/out" 2>"$work/err"; status=$?
+[[ $status -eq 0 ]] && grep -q -- '--version' "$work/out" && grep -q 'sokuro-scan' "$work/out" ||
+  fail "bin/sokuro --help: status $status, '$(cat "$work/out")' $(cat "$work/err")"
+"${no_display[@]}" "$prefix/bin/sokuro" -- --help >"$work/out" 2>"$work/err"; status=$?
+[[ $status -eq 2 ]] || fail "bin/sokuro -- --help without a display exits with $status, expected 2"
+
+# --- manual pages, completions, AppStream data, Debian's documentation files --
+for file in share/man/man1/sokuro.1.gz share/man/man1/sokuro-scan.1.gz \
+            share/bash-completion/completions/sokuro-scan \
+            share/zsh/vendor-completions/_sokuro-scan \
+            share/fish/vendor_completions.d/sokuro-scan.fish \
+            share/doc/sokuro/copyright share/doc/sokuro/changelog.gz \
+            share/lintian/overrides/sokuro; do
+  [[ -s $prefix/$file ]] || fail "$file is missing or empty"
+done
+for page in sokuro sokuro-scan; do
+  gzip -t "$prefix/share/man/man1/$page.1.gz" 2>/dev/null ||
+    fail "share/man/man1/$page.1.gz is not gzip data"
+done
+metainfo=$(cd "$prefix/share/metainfo" 2>/dev/null && ls -- *.metainfo.xml 2>/dev/null)
+if [[ $metainfo == *.metainfo.xml && $metainfo != *$'\n'* ]]; then
+  # The file is named after the component id it declares.
+  grep -qF "<id>${metainfo%.metainfo.xml}</id>" "$prefix/share/metainfo/$metainfo" ||
+    fail "share/metainfo/$metainfo does not declare the id ${metainfo%.metainfo.xml}"
+  grep -qF '<launchable type="desktop-id">sokuro.desktop</launchable>' \
+    "$prefix/share/metainfo/$metainfo" || fail "share/metainfo/$metainfo does not launch sokuro.desktop"
+else
+  fail "share/metainfo/ holds '$metainfo', expected one *.metainfo.xml"
+fi
 
 # --- the manual, where the program looks for it: <bin>/../share/sokuro/ -------
 manual="$prefix/bin/../share/sokuro/Sokuro.htm"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the Debian package of Sokuro:
+#   scripts/package.sh [BUILD_DIR]        (default: build/package)
+# It installs what is missing, builds a Release tree with Debian's build
+# flags (dpkg-buildflags: hardening, optimization), makes the package with
+# CPack and prints its path, which `sudo apt install ./PATH` installs.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build/package}
+"$root/scripts/deps.sh" --build dpkg-dev file
+
+export CFLAGS CXXFLAGS LDFLAGS CPPFLAGS
+CFLAGS=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CFLAGS)
+CXXFLAGS=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)
+CPPFLAGS=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)
+LDFLAGS=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)
+# CMake takes CPPFLAGS into neither language's flags: they go in front.
+CFLAGS="$CPPFLAGS $CFLAGS"
+CXXFLAGS="$CPPFLAGS $CXXFLAGS"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
+  -DSOKURO_BUILD_TESTS=OFF -DSOKURO_BUILD_BENCH=OFF
+cmake --build "$build"
+(cd "$build" && cpack -G DEB >/dev/null)
+ls "$build"/sokuro_*.deb
