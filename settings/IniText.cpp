@@ -171,7 +171,9 @@ std::string WriteValue(std::string_view bytes) {
     if (c >= 16) out += "0123456789abcdef"[c >> 4];
     out += "0123456789abcdef"[c & 0xF];
   };
-  const std::string doubled = !bytes.empty() && bytes[0] == '@' ? "@" + std::string(bytes) : "";
+  // Appended, not "@" + ...: gcc 12 warns falsely (-Wrestrict) on that at -O3.
+  std::string doubled;
+  if (!bytes.empty() && bytes[0] == '@') doubled.append("@").append(bytes);
   for (const char ch : doubled.empty() ? bytes : std::string_view(doubled)) {
     const auto c = static_cast<unsigned char>(ch);
     if (c == ';' || c == ',' || c == '=') needsQuotes = true;
