@@ -18,7 +18,9 @@ LDFLAGS=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)
 CFLAGS="$CPPFLAGS $CFLAGS"
 CXXFLAGS="$CPPFLAGS $CXXFLAGS"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
+# The prefix is the package's, /usr: the manual pages name the installed
+# manual by its full path.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
   -DSOKURO_BUILD_TESTS=OFF -DSOKURO_BUILD_BENCH=OFF
 cmake --build "$build"
 (cd "$build" && cpack -G DEB >/dev/null)

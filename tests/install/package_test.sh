@@ -119,6 +119,12 @@ root() {
     for page in "$root"/usr/share/man/man1/*.1.gz; do
       MANWIDTH=80 man --warnings -l "$page" >/dev/null 2>"$work/err" || fail "man -l $page failed"
       [[ ! -s $work/err ]] || fail "man -l $(basename "$page") warns: $(cat "$work/err")"
+      # The Japanese manual each page names is where the package puts it (read
+      # from a page set wide enough that the path is not broken in two).
+      local manual
+      manual=$(MANWIDTH=1000 man -l "$page" 2>/dev/null | grep -o '/[^ ]*/Sokuro\.htm' | head -1)
+      [[ -n $manual && -f $root$manual ]] ||
+        fail "$(basename "$page") names the manual '$manual', which the package does not hold"
     done
   fi
 
