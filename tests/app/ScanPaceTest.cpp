@@ -169,9 +169,13 @@ TEST_F(ScanPaceTest, AnUntouchedWindowScansToTheEndAsSokuroScanDoes) {
 
 // Both windows' scans run at once, each in its own order. (They take turns
 // entry by entry while both have their data; one waiting for the disk lets
-// the other go on.)
+// the other go on.) The first folder holds more files than a scan reads
+// ahead (48 with 16 readers): its later reads queue behind the second
+// window's, so it cannot run to its end while the second one's data is still
+// on its way, however slowly the readers go (a loaded machine, a sanitizer).
 TEST_F(ScanPaceTest, TwoWindowsScanSideBySide) {
-  for (int i = 0; i < 30; ++i) m_data.WriteFile("a/" + std::to_string(i) + ".txt", kSjis);
+  constexpr std::size_t kFilesOfA = 200;
+  for (std::size_t i = 0; i < kFilesOfA; ++i) m_data.WriteFile("a/" + std::to_string(i) + ".txt", kSjis);
   for (int i = 0; i < 20; ++i) m_data.WriteFile("b/" + std::to_string(i) + ".txt", kSjis);
   ASSERT_NE(App().OnFileNew(), nullptr);
   ASSERT_TRUE(WaitFor([&] { return !App().ScanWorkPending(); }, 20000));
@@ -181,7 +185,7 @@ TEST_F(ScanPaceTest, TwoWindowsScanSideBySide) {
   m_log.clear();
   ASSERT_TRUE(WaitFor([&] { return ScansDone(); }, 30000));
 
-  ASSERT_EQ(m_log.size(), 50u);
+  ASSERT_EQ(m_log.size(), kFilesOfA + 20);
   std::vector<std::string> seen[2];
   std::size_t firstOfB = m_log.size(), lastOfA = 0;
   for (std::size_t k = 0; k < m_log.size(); ++k) {
@@ -191,7 +195,7 @@ TEST_F(ScanPaceTest, TwoWindowsScanSideBySide) {
     if (window == 1) firstOfB = std::min(firstOfB, k);
     if (window == 0) lastOfA = k;
   }
-  EXPECT_EQ(seen[0].size(), 30u);
+  EXPECT_EQ(seen[0].size(), kFilesOfA);
   EXPECT_EQ(seen[1].size(), 20u);
   EXPECT_LT(firstOfB, lastOfA);  // side by side, not one after the other
 }
