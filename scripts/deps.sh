@@ -21,6 +21,7 @@ test_packages=(
   xvfb xauth dbus at-spi2-core python3-pyatspi xdotool imagemagick fonts-noto-cjk
   fuse3 python3-fusepy
   dpkg-dev file lintian appstream man-db
+  nkf uchardet enca manpages-ja manpages-ja-dev skkdic edict kakasi-dic manpages-fr manpages-de
 )
 
 sokuro_packages=("${build_packages[@]}")
