@@ -126,6 +126,7 @@ void CSokuroJApp::LoadSettings() {
   m_rList = lists.rList;
   m_nEdType = lists.edType;
   m_nHowSh = lists.howSh;
+  m_bSkipBinary = lists.skipBinary != 0;
 }
 
 bool CSokuroJApp::OnIdle(int count) {

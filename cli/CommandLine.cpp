@@ -15,6 +15,12 @@ constexpr const char* kFooter =
     "settings ($XDG_CONFIG_HOME/Tarn Mill/SokuroJ.conf, by default under ~/.config),\n"
     "which are only read, never written; while all stored lists are empty, the\n"
     "built-in lists apply.\n"
+    "Files whose first bytes identify a binary format that stores no plain text\n"
+    "(programs, libraries, object code, bytecode, compressed data and archives,\n"
+    "images, audio, video, fonts, compiled message catalogues, PDF) are left out\n"
+    "like files the extension filter skips, unless --binary is given or the\n"
+    "desktop program's option is off. UTF-8 text is never reported as Shift_JIS\n"
+    "or EUC-JP.\n"
     "Findings go to stdout as they are found. While stderr is a terminal, a\n"
     "progress line and a closing summary are shown there.\n"
     "Exit status: 0 after a completed scan, with or without findings;\n"
@@ -36,7 +42,7 @@ std::string OneLine(std::string message) {
 
 std::optional<int> CCommandLine::Parse(int argc, char** argv) {
   CLI::App app{"Reports where Japanese text encodings (Shift_JIS, ISO-2022-JP, "
-               "UTF-16LE) first occur in each file of FOLDER.",
+               "UTF-16LE, EUC-JP) first occur in each file of FOLDER.",
                "sokuro-scan"};
   app.set_version_flag("--version", std::string("sokuro-scan ") + SOKURO_VERSION,
                        "Print the version and exit");
@@ -56,7 +62,10 @@ std::optional<int> CCommandLine::Parse(int argc, char** argv) {
       ->type_name("N");
   app.add_flag("--defaults", m_options.useDefaults,
                "Ignore the stored settings: use the built-in extension lists and "
-               "exclusion mode");
+               "exclusion mode, and leave out files of binary formats");
+  app.add_flag("--binary", m_options.readBinary,
+               "Read files of binary formats too (programs, libraries, images, "
+               "compressed data, fonts, PDF, ...), which are left out by default");
   app.add_option("FOLDER", m_options.folder, "The folder to scan")->required();
 
   try {

@@ -13,6 +13,7 @@ const char* EncodingName(std::int32_t kind) {
     case CResultRecord::kKindShiftJis: return "Shift_JIS";
     case CResultRecord::kKindUnicode: return "UTF-16LE";
     case CResultRecord::kKindJis: return "ISO-2022-JP";
+    case CResultRecord::kKindEucJp: return "EUC-JP";
     default: return "unknown";
   }
 }

@@ -41,6 +41,7 @@ void ApplyStoredFilter(CScanEngine& engine) {
     engine.m_yList = stored.yList;
   }
   engine.m_nHowSh = stored.howSh;
+  engine.m_bSkipBinary = stored.skipBinary != 0;
 }
 
 ScanCounts Counts(const CPrinterView& view, const CCountingEngine& engine) {
@@ -96,6 +97,7 @@ int CScanCommand::Run() {
     engine.ResetFilterToDefaults();
   else
     ApplyStoredFilter(engine);
+  if (m_options.readBinary) engine.m_bSkipBinary = false;
 
   COutputFile output(stdout);
   std::unique_ptr<CFindingWriter> writer;

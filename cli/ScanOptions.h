@@ -10,6 +10,7 @@ struct ScanOptions {
   std::string folder;        // as given on the command line
   bool subfolders = false;   // -r: descend into subfolders
   bool useDefaults = false;  // --defaults: built-in extension lists only
+  bool readBinary = false;   // --binary: read files of binary formats too
   Format format = Format::kText;
   // --jobs: files read at once; 1 reads one file after another.
   int jobs = kDefaultJobs;

@@ -1,9 +1,12 @@
 #include "engine/CodeSearch.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "engine/Utf8Text.h"
 #include "platform/Cp932.h"
+#include "platform/EucJp.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -76,6 +79,57 @@ int FindShiftJisRun(const unsigned char* b, int n) {
     if (IsShiftJisRunAt(b + i)) return i;
   return -1;
 #endif
+}
+
+int FindShiftJisText(const unsigned char* b, int n) {
+  Utf8Text utf8(b, n);
+  int from = 0;
+  while (from < n) {
+    const int r = FindShiftJisRun(b + from, n - from);
+    if (r < 0) return -1;
+    const int s = from + r;
+    if (!utf8.Covers(s, s + 8)) return s;
+    // In UTF-8 text nearly every position starts a run: the runs that end
+    // inside stretches already found well-formed are passed over at once.
+    from = std::max(s + 1, utf8.CoveredEnd() - 7);
+  }
+  return -1;
+}
+
+int FindEucJpText(const unsigned char* b, int n) {
+  Utf8Text utf8(b, n);
+  int starts[4];  // where the last four multibyte characters of a run begin
+  int count = 0;  // multibyte characters in a row so far
+  for (int i = 0; i < n;) {
+    if (b[i] < 0x80) {
+      count = 0;
+      ++i;
+      continue;
+    }
+    const int len = eucjp::CharLength(b + i, static_cast<std::size_t>(n - i));
+    if (len <= 0) break;  // cut off by the end of the bytes
+    starts[count & 3] = i;
+    ++count;
+    i += len;
+    if (count >= 4) {
+      const int first = starts[count & 3];
+      if (!utf8.Covers(first, i)) return first;
+    }
+  }
+  return -1;
+}
+
+bool HasHighByte(const unsigned char* b, int n) {
+  // Eight bytes at a time; the compiler turns the loop into vector code.
+  std::uint64_t any = 0;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, b + i, 8);
+    any |= word;
+  }
+  for (; i < n; ++i) any |= b[i];
+  return (any & 0x8080808080808080ull) != 0;
 }
 
 int FindJisEscape(const unsigned char* b, int n) {

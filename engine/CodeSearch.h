@@ -1,5 +1,5 @@
 #pragma once
-// The three searches behind the detection. Each returns the first offset below
+// The searches behind the detection. Each returns the first offset below
 // n at which its test holds, or -1. `b` holds n bytes followed by at least
 // kSearchPadding zero bytes: bytes at or beyond n count as zero.
 
@@ -10,6 +10,18 @@ constexpr int kSearchPadding = 128;
 // Four double-byte characters in a row: b[i], b[i+2], b[i+4], b[i+6] lead bytes
 // and b[i+1], b[i+3], b[i+5], b[i+7] trail bytes of code page 932.
 int FindShiftJisRun(const unsigned char* b, int n);
+
+// The first such run that is not UTF-8 text (Utf8Text.h).
+int FindShiftJisText(const unsigned char* b, int n);
+
+// For bytes that are EUC-JP text (eucjp::IsText): four multibyte EUC-JP
+// characters in a row, counted from the first byte on, that are not UTF-8
+// text. Returns the offset of the first of the four.
+int FindEucJpText(const unsigned char* b, int n);
+
+// Whether any of the n bytes is 0x80 or above: without one, neither Shift_JIS
+// nor EUC-JP text can be there.
+bool HasHighByte(const unsigned char* b, int n);
 
 // The escape ESC $ B that starts JIS X 0208 text.
 int FindJisEscape(const unsigned char* b, int n);

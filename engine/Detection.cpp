@@ -1,14 +1,17 @@
-// The kanji-code detection: where Shift-JIS, JIS and UTF-16LE text first occur
-// in the first bytes of a file.
+// The kanji-code detection: where Shift-JIS, JIS, UTF-16LE and EUC-JP text
+// first occur in the first bytes of a file.
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "engine/AheadItem.h"
+#include "engine/BinaryFormat.h"
 #include "engine/CodeSearch.h"
 #include "engine/ScanEngine.h"
 #include "platform/Cp932.h"
+#include "platform/EucJp.h"
 #include "platform/FileHead.h"
 
 namespace {
@@ -40,7 +43,7 @@ void CScanEngine::DetectCodes(const std::string& path, CResultList* results) {
   if (n < 0 && error) OnUnreadable(path, error);
   if (n <= 0) return;
   std::memset(buffer.data() + n, 0, kSearchPadding);
-  DetectPadded(path, buffer.data(), static_cast<int>(n), results);
+  DetectHead(path, buffer.data(), static_cast<int>(n), results);
 }
 
 void CScanEngine::DetectInBuffer(const std::string& path, std::span<const unsigned char> bytes,
@@ -49,12 +52,37 @@ void CScanEngine::DetectInBuffer(const std::string& path, std::span<const unsign
   std::size_t n = std::min<std::size_t>(bytes.size(), kBytesRead);
   std::copy_n(bytes.data(), n, buffer.data());
   std::memset(buffer.data() + n, 0, kSearchPadding);
-  DetectPadded(path, buffer.data(), static_cast<int>(n), results);
+  DetectHead(path, buffer.data(), static_cast<int>(n), results);
 }
 
-// Each of the three tests reports only its first position, so each is a
-// search of its own; the findings are appended in the order of their offsets,
-// as a single walk over the positions running all three tests would find them.
+// Whether a file is of a binary format is asked only of a file that gave a
+// finding: the signatures cost a little, and a file without findings is the
+// same either way. Its findings are then taken back: the file counts as one
+// the filter left out, not as an unreadable one.
+void CScanEngine::DetectHead(const std::string& path, const unsigned char* b, int n,
+                             CResultList* results) {
+  const std::size_t before = results->size();
+  DetectPadded(path, b, n, results);
+  if (!m_bSkipBinary || results->size() == before) return;
+  if (binaryformat::IdentifyBinaryFormat(b, n)) {
+    // From the end: the list holds every finding of the scan so far.
+    auto first = results->end();
+    std::advance(first, -static_cast<std::ptrdiff_t>(results->size() - before));
+    results->erase(first, results->end());
+  }
+}
+
+// Each test reports only its first position, so each is a search of its own;
+// the findings are appended in the order of their offsets, as a single walk
+// over the positions running all tests would find them.
+//
+// Text without a zero byte is Shift_JIS, EUC-JP or JIS; here UTF-8 is the
+// text encoding and EUC-JP the legacy one, and both fit the Shift_JIS byte
+// classes by accident. So runs that are UTF-8 text are not reported, and a
+// head that is EUC-JP text from end to end is searched for EUC-JP text in
+// place of Shift_JIS. Real Shift_JIS text practically always holds bytes
+// 0x81-0x9F outside 0x8E/0x8F (kana, punctuation, the common kanji), which
+// EUC-JP never has, so its heads are not EUC-JP text.
 void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, int n,
                                CResultList* results) {
   unsigned char excerpt[kExcerptLength + 2];
@@ -73,10 +101,16 @@ void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, 
     CopyBytes(excerpt, b + offset, len);
     return len;
   };
-  auto appendShiftJis = [&](int i) {
-    // Text without zero bytes: the excerpt is the whole copy, unconverted.
-    copyExcerpt(i);
-    append(CResultRecord::kKindShiftJis, i, Tag("S %d:", i) + reinterpret_cast<char*>(excerpt));
+  auto appendText = [&](std::int32_t kind, int i) {
+    const int len = copyExcerpt(i);
+    if (kind == CResultRecord::kKindShiftJis) {
+      // Text without zero bytes: the excerpt is the whole copy, unconverted.
+      append(kind, i, Tag("S %d:", i) + reinterpret_cast<char*>(excerpt));
+    } else {
+      append(kind, i,
+             Tag("E:%d:", i) +
+                 eucjp::ToCp932(excerpt, static_cast<std::size_t>(len), kExcerptLength));
+    }
   };
   auto appendJis = [&](int i) {
     copyExcerpt(i);
@@ -84,7 +118,7 @@ void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, 
     append(CResultRecord::kKindJis, i, Tag("J:%d:", i) + reinterpret_cast<char*>(converted));
   };
 
-  // Text with a zero byte is taken to be UTF-16, text without one Shift-JIS or JIS.
+  // Text with a zero byte is taken to be UTF-16.
   if (std::memchr(b, 0, static_cast<std::size_t>(n))) {
     const int u = codesearch::FindUnicodeText(b, n);
     if (u < 0) return;
@@ -94,13 +128,22 @@ void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, 
                cp932::Utf16LeToCp932(excerpt, static_cast<std::size_t>(len), kExcerptLength));
     return;
   }
-  const int s = codesearch::FindShiftJisRun(b, n);
+  int s = -1;
+  std::int32_t kind = CResultRecord::kKindShiftJis;
+  if (codesearch::HasHighByte(b, n)) {
+    if (eucjp::IsText(b, static_cast<std::size_t>(n))) {
+      kind = CResultRecord::kKindEucJp;
+      s = codesearch::FindEucJpText(b, n);
+    } else {
+      s = codesearch::FindShiftJisText(b, n);
+    }
+  }
   const int j = codesearch::FindJisEscape(b, n);
   if (s >= 0 && (j < 0 || s < j)) {
-    appendShiftJis(s);
+    appendText(kind, s);
     if (j >= 0) appendJis(j);
   } else if (j >= 0) {
     appendJis(j);
-    if (s >= 0) appendShiftJis(s);
+    if (s >= 0) appendText(kind, s);
   }
 }

@@ -9,6 +9,7 @@ class CResultRecord {
   static constexpr std::int32_t kKindShiftJis = 0;
   static constexpr std::int32_t kKindUnicode = 10;  // UTF-16 little-endian
   static constexpr std::int32_t kKindJis = 20;      // ISO-2022-JP
+  static constexpr std::int32_t kKindEucJp = 30;
 
   std::string m_strFile;   // full path of the file, as the listing formed it
   std::string m_strLabel;  // tag with the offset, then the excerpt, code page 932 bytes

@@ -26,6 +26,7 @@ void CScanEngine::ResetFilterToDefaults() {
   m_nList = DefaultExclusionList();
   m_yList = DefaultInclusionList();
   m_nHowSh = kHowShExclude;
+  m_bSkipBinary = true;
 }
 
 void CScanEngine::AddDocument(CDocument* document) {

@@ -49,7 +49,7 @@ class CScanEngine {
   CScanEngine(const CScanEngine&) = delete;
   CScanEngine& operator=(const CScanEngine&) = delete;
 
-  // The defaults of the extension lists and the mode.
+  // The defaults of the extension lists, the mode and the binary switch.
   static ExtensionList DefaultExclusionList();
   static ExtensionList DefaultInclusionList();
   void ResetFilterToDefaults();
@@ -135,9 +135,16 @@ class CScanEngine {
   ExtensionList m_nList;  // exclusion list
   ExtensionList m_yList;  // inclusion list
   std::int32_t m_nHowSh = kHowShExclude;
+  // Files whose first bytes identify a format that stores no plain text
+  // (programs, libraries, compressed data, images, ...; BinaryFormat.h) are
+  // left out like files the extension filter skips. On by default.
+  bool m_bSkipBinary = true;
 
  private:
-  // The detection over n bytes followed by codesearch::kSearchPadding zero bytes.
+  // The detection over n bytes followed by codesearch::kSearchPadding zero
+  // bytes, with the findings of a binary format taken back (m_bSkipBinary).
+  void DetectHead(const std::string& path, const unsigned char* b, int n, CResultList* results);
+  // The detection alone.
   void DetectPadded(const std::string& path, const unsigned char* b, int n,
                     CResultList* results);
   // Asks the read-ahead for the data of the entries next in the document's

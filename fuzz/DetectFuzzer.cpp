@@ -20,6 +20,7 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static CScanEngine engine;
+  engine.m_bSkipBinary = false;  // the detection alone, as the plain walk does it
   CResultList results;
   engine.DetectInBuffer("/fuzz/input.txt", {data, size}, &results);
 
@@ -40,8 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int bit = r.m_nKind == CResultRecord::kKindShiftJis ? 1
                     : r.m_nKind == CResultRecord::kKindUnicode ? 2
                     : r.m_nKind == CResultRecord::kKindJis     ? 4
+                    : r.m_nKind == CResultRecord::kKindEucJp   ? 8
                                                                : 0;
     Check(bit != 0 && (kinds & bit) == 0);
+    // A head is searched for Shift_JIS or for EUC-JP, never both.
+    Check((kinds & 1) == 0 || bit != 8);
+    Check((kinds & 8) == 0 || bit != 1);
     kinds |= bit;
     Check(wide == (r.m_nKind == CResultRecord::kKindUnicode));
     // A tag of at most 12 bytes, then an excerpt of at most 100 bytes.

@@ -218,6 +218,7 @@ CSettings::ListSettings CSettings::ReadLists() const {
   }
   lists.edType = ReadInt(kSettings, kEdType, kEdTypeDefault);
   lists.howSh = ReadInt(kSettings, kHowSh, kHowShDefault);
+  lists.skipBinary = ReadInt(kOption, kSkipBinary, kSkipBinaryDefault);
   return lists;
 }
 
@@ -230,6 +231,7 @@ CSettings::ListSettings CSettings::LoadLists() {
   lists.rList = CScanEngine::DefaultInclusionList();
   WriteInt(kSettings, kEdType, lists.edType);
   WriteInt(kSettings, kHowSh, lists.howSh);
+  WriteInt(kOption, kSkipBinary, lists.skipBinary);
   // Slot by slot, each list in turn; the empty slots stay absent.
   for (const auto& [prefix, list] : {std::pair{kExclusionListPrefix, &lists.nList},
                                      std::pair{kInclusionListPrefix, &lists.yList},

@@ -84,6 +84,14 @@ class CSettings {
   static constexpr int kHowShInclude = CScanEngine::kHowShInclude;  // 1027
   static constexpr int kHowShDefault = kHowShExclude;
 
+  // "Option": whether files of binary formats (programs, images, compressed
+  // data, ...) are left out of scans: 1 (the default) leaves them out, 0
+  // reads them. Programs and libraries have no telling extension here, so the
+  // extension lists cannot leave them out as they do EXE and DLL files.
+  static constexpr std::string_view kOption = "Option";
+  static constexpr std::string_view kSkipBinary = "SkipBinary";
+  static constexpr int kSkipBinaryDefault = 1;
+
   // "CView": the main window's place and size, the splitter and the last folder.
   static constexpr std::string_view kCVx = "CVx";
   static constexpr std::string_view kCVy = "CVy";
@@ -109,6 +117,7 @@ class CSettings {
     CScanEngine::ExtensionList rList;
     int edType = kEdTypeDefault;
     int howSh = kHowShDefault;
+    int skipBinary = kSkipBinaryDefault;
 
     // True when all 30 list strings are empty.
     bool AllListsEmpty() const;
@@ -146,11 +155,11 @@ class CSettings {
   // Writes pending changes to the file now; see the top of this file.
   void Sync();
 
-  // The lists as stored ("" for absent slots), with EdType and HowSh (their
-  // defaults when absent). Writes nothing.
+  // The lists as stored ("" for absent slots), with EdType, HowSh and
+  // SkipBinary (their defaults when absent). Writes nothing.
   ListSettings ReadLists() const;
   // The desktop program's start-up rule: the stored lists, unless all 30 list
-  // strings are empty; then EdType and HowSh are written back as read, the
+  // strings are empty; then EdType, HowSh and SkipBinary are written back as read, the
   // default lists are written (exclusion EXE, DLL, BMP; inclusion and rList
   // [NULL], LOG, TXT) and returned.
   ListSettings LoadLists();

@@ -84,6 +84,32 @@ TEST_F(GoldenOutput, AnExcerptCutInsideACharacterEndsBeforeIt) {
   EXPECT_EQ(plain.out, WithRoot("{root}/cut.txt\n  S 3:本本本本本^J" + excerpt + "\n", cut));
 }
 
+// EUC-JP text is found as such; UTF-8 text is no finding at all, and a
+// program's symbol names are read only with --binary.
+TEST(GoldenKinds, EucJpFoundUtf8NotAndBinaryFormatsOnlyWhenAsked) {
+  TempTree tree;
+  tree.WriteFile("e.txt", "abc\xc6\xfc\xcb\xdc\xb8\xec\xa4\xc7\xa4\xb9");
+  tree.WriteFile("u8.txt", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xa7\xe3\x81\x99");
+  tree.WriteFile("bin/prog", "\x7F" "ELF\x02\x01\x01" + std::string(9, '\0') +
+                                 std::string("\x03\0\x3E\0\x01\0\0\0", 8) + std::string(40, '\0') +
+                                 "function");
+  const std::string eucLine =
+      R"({"file":"{root}/e.txt","offset":3,"kind":30,"encoding":"EUC-JP","label":"E:3:日本語です"})" "\n";
+  ScanRun run = RunScan({"-r", "--format", "jsonl", tree.Root()});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, WithRoot(eucLine, tree));
+  ScanRun text = RunScan({"-r", tree.Root()});
+  EXPECT_EQ(text.out, WithRoot("{root}/e.txt\n  E:3:日本語です\n", tree));
+
+  ScanRun binary = RunScan({"-r", "--binary", "--format", "jsonl", tree.Root()});
+  EXPECT_EQ(binary.exitCode, 0);
+  EXPECT_EQ(binary.out,
+            WithRoot(eucLine +
+                         R"({"file":"{root}/bin/prog","offset":64,"kind":10,"encoding":"UTF-16LE","label":"U:64:畦据楴湯"})"
+                         "\n",
+                     tree));
+}
+
 TEST_F(GoldenOutput, FolderWithoutFindingsSucceedsSilently) {
   TempTree empty;
   empty.WriteFile("readme.txt", "ASCII only\n");

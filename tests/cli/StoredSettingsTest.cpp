@@ -37,6 +37,7 @@ struct StoreCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> strings;  // in "Settings"
   int howSh;                        // 0: not stored
+  int skipBinary;                   // "SkipBinary" in "Option"; -1: not stored
   std::vector<std::string> option;  // before the folder
   std::vector<std::string> files;   // expected, see BuildGoldenTree
 };
@@ -49,10 +50,15 @@ TEST_P(StoredFilter, DecidesWhichFilesAreRead) {
   const StoreCase& c = GetParam();
   TempTree tree, home;
   BuildGoldenTree(tree);
+  // A program, whose symbol names read as UTF-16LE ideographs.
+  tree.WriteFile("sub/prog", "\x7F" "ELF\x02\x01\x01" + std::string(9, '\0') +
+                                 std::string("\x03\0\x3E\0\x01\0\0\0", 8) + std::string(40, '\0') +
+                                 "function");
   {
     CSettings store(SettingsFileIn(home.Root()));
     for (const auto& [name, value] : c.strings) store.WriteString(S::kSettings, name, value);
     if (c.howSh) store.WriteInt(S::kSettings, S::kHowSh, c.howSh);
+    if (c.skipBinary >= 0) store.WriteInt(S::kOption, S::kSkipBinary, c.skipBinary);
     store.WriteInt(S::kSettings, S::kEdType, S::kEdTypeNamed);
   }
   std::vector<std::string> args = c.option;
@@ -68,19 +74,27 @@ TEST_P(StoredFilter, DecidesWhichFilesAreRead) {
 const std::vector<std::string> kAll{"a.txt", "sub/b.txt", "sub/deeper/c.dat"};
 const std::vector<std::string> kTxt{"a.txt", "sub/b.txt"};
 const std::vector<std::string> kDat{"sub/deeper/c.dat"};
+const std::vector<std::string> kAllAndProgram{"a.txt", "sub/b.txt", "sub/deeper/c.dat", "sub/prog"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredFilter,
     ::testing::Values(
-        StoreCase{"NoListsStored", {}, 0, {}, kAll},
-        StoreCase{"ExclusionList", {{"nList5", "DAT"}}, 0, {}, kTxt},
-        StoreCase{"InclusionList", {{"yList0", "DAT"}}, S::kHowShInclude, {}, kDat},
+        StoreCase{"NoListsStored", {}, 0, -1, {}, kAll},
+        StoreCase{"ExclusionList", {{"nList5", "DAT"}}, 0, -1, {}, kTxt},
+        StoreCase{"InclusionList", {{"yList0", "DAT"}}, S::kHowShInclude, -1, {}, kDat},
         // All lists empty: the built-in inclusion list ([NULL], LOG, TXT) applies.
-        StoreCase{"EmptyListsInclusionMode", {{"nList0", ""}}, S::kHowShInclude, {}, kTxt},
+        StoreCase{"EmptyListsInclusionMode", {{"nList0", ""}}, S::kHowShInclude, -1, {}, kTxt},
         // A stored list makes the stored (empty) inclusion list apply.
-        StoreCase{"OnlyThirdListInclusionMode", {{"rList0", "DAT"}}, S::kHowShInclude, {}, {}},
-        StoreCase{"DefaultsOptionIgnoresTheStore", {{"yList0", "DAT"}}, S::kHowShInclude,
-                  {"--defaults"}, kAll}),
+        StoreCase{"OnlyThirdListInclusionMode", {{"rList0", "DAT"}}, S::kHowShInclude, -1, {}, {}},
+        StoreCase{"DefaultsOptionIgnoresTheStore", {{"yList0", "DAT"}}, S::kHowShInclude, -1,
+                  {"--defaults"}, kAll},
+        // Binary formats: left out unless the stored option is off or --binary is given.
+        StoreCase{"BinaryLeftOutWhenStoredOn", {}, 0, 1, {}, kAll},
+        StoreCase{"BinaryReadWhenStoredOff", {}, 0, 0, {}, kAllAndProgram},
+        StoreCase{"BinaryOptionReadsThem", {}, 0, 1, {"--binary"}, kAllAndProgram},
+        StoreCase{"DefaultsLeaveThemOut", {}, 0, 0, {"--defaults"}, kAll},
+        StoreCase{"DefaultsWithBinaryOption", {}, 0, -1, {"--defaults", "--binary"},
+                  kAllAndProgram}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Everything under `folder`: each entry's relative path, kind, bytes and time stamp.

@@ -18,6 +18,19 @@ const std::string kSjis4 = kNichi + kHon + kGo + kDe;  // 日本語で
 const std::string kWide4 = "\xe5\x65\x2c\x67\x9e\x8a\x67\x30"s;
 const std::string kWideLf = "\n\0"s;
 const std::string kThaiKoKai = "\x01\x0e"s;  // U+0E01, no code page 932 form
+// UTF-8 text: its kana, kanji and Hangul fit the Shift_JIS byte classes.
+const std::string kUtf8Kana = "\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\xe3\x81\x88\xe3\x81\x8a";
+const std::string kUtf8Nihongo = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xa7\xe3\x81\x99";
+const std::string kUtf8Hangul = "\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4\xec\x9e\x85\xeb\x8b\x88";
+// EUC-JP text: JIS X 0208 pairs, half-width katakana, a JIS X 0212 character.
+const std::string kEucNichi = "\xc6\xfc", kEucHon = "\xcb\xdc", kEucGo = "\xb8\xec";
+const std::string kEuc4 = kEucNichi + kEucHon + kEucGo + "\xa4\xc7";  // 日本語で
+const std::string kEucKana4 = "\x8e\xb1\x8e\xb2\x8e\xb3\x8e\xb4";  // ｱｲｳｴ
+const std::string kEucKou = "\x8f\xb0\xa1";  // 丂, JIS X 0212: no code page 932 form
+// Shift_JIS level-2 kanji whose bytes all lie in 0xA1-0xFE (爍爐爛爨): the same
+// bytes are EUC-JP text too (燹燿爍爐).
+const std::string kSjisLevel2 = "\xe0\xa1\xe0\xa2\xe0\xa3\xe0\xa4";
+const std::string kSjisLevel2AsEuc = "\xe0\x9f\xe0\xa0\xe0\xa1\xe0\xa2";
 
 struct Finding {
   int kind;
@@ -86,6 +99,38 @@ const DetectCase kCases[] = {
      {{10, 0, "U:0:" + kSjis4 + "?\x82\xb7\n"}}},
     {"utf16ExcerptCutAt50Units", Repeat("\xe5\x65", 60) + kWideLf, {{10, 0, "U:0:" + Repeat(kNichi, 50)}}},
     {"zeroByteTurnsOffShiftJisAndJis", kSjis4 + "\x1b$B" + "\0"s, {}},
+    // UTF-8 text is not Shift_JIS; the Shift_JIS part of a file that holds both is.
+    {"utf8KanaIsNotShiftJis", "abc" + kUtf8Kana + "\n", {}},
+    {"utf8KanjiIsNotShiftJis", kUtf8Nihongo, {}},
+    {"utf8HangulIsNotShiftJis", kUtf8Hangul + " " + kUtf8Hangul, {}},
+    {"utf8CharactersBetweenAsciiAreNotShiftJis", "a" + kUtf8Nihongo.substr(0, 3) + "b" +
+                                                    kUtf8Nihongo.substr(3, 3) + "c" + kUtf8Kana, {}},
+    {"utf8ThenShiftJis", kUtf8Nihongo + " and " + kSjis4, {{0, 20, "S 20:" + kSjis4}}},
+    {"shiftJisThenUtf8", kSjis4 + " " + kUtf8Kana,
+     {{0, 0, "S 0:" + kSjis4 + " " + kUtf8Kana}}},
+    {"shiftJisRightAfterUtf8InOneStretch", kUtf8Kana + kSjis4,
+     {{0, 0, "S 0:" + kUtf8Kana + kSjis4}}},
+    // A head that is EUC-JP text is searched for EUC-JP text, not for Shift_JIS.
+    {"eucJpJisX0208", "abc" + kEuc4 + "\xa4\xb9", {{30, 3, "E:3:" + kSjis4 + "\x82\xb7"}}},
+    {"eucJpHalfWidthKatakana", kEucKana4, {{30, 0, "E:0:\xb1\xb2\xb3\xb4"}}},
+    {"eucJpJisX0212ShownAsQuestionMark", "x" + kEucKou + kEucNichi + kEucHon + kEucGo,
+     {{30, 1, "E:1:?" + kNichi + kHon + kGo}}},
+    {"eucJpRunOfThreeThenLaterRunOfFour", kEucNichi + kEucHon + kEucGo + "xyz" + kEuc4,
+     {{30, 9, "E:9:" + kSjis4}}},
+    {"eucJpWithoutBytesAboveDfIsLeftToShiftJis", "\xa4\xa2\xa4\xa4\xa4\xa6\xa4\xa8", {}},
+    {"eucJpRunOfThreeOnly", "a" + kEucNichi + kEucHon + kEucGo + "b", {}},
+    {"eucJpCharacterCutByEndOfBuffer", "ab" + kEuc4 + "\xc6", {{30, 2, "E:2:" + kSjis4}}},
+    {"eucJpAndJisInOffsetOrder", kEuc4 + "\x1b$B$\"\x1b(B",
+     {{30, 0, "E:0:" + kSjis4 + "\x1b$B$\"\x1b(B"}, {20, 8, "J:8:\x82\xa0"}}},
+    {"eucJpExcerptCutAt100Bytes", kEuc4 + "a" + Repeat(kEucNichi, 60),
+     {{30, 0, "E:0:" + kSjis4 + "a" + Repeat(kNichi, 45)}}},
+    {"eucJpByteOutsideEucIsShiftJisHead", kEuc4 + "\x82\xa0" + kSjis4,
+     {{0, 8, "S 8:\x82\xa0" + kSjis4}}},
+    // Shift_JIS heads that are EUC-JP text too: only level-2 kanji with both
+    // bytes in 0xA1-0xFE. Found at the same place, as EUC-JP.
+    {"shiftJisLevel2OnlyIsEucJp", "ab" + kSjisLevel2, {{30, 2, "E:2:" + kSjisLevel2AsEuc}}},
+    {"shiftJisLevel2WithKanaStaysShiftJis", "ab" + kSjisLevel2 + "\x82\xa0",
+     {{0, 2, "S 2:" + kSjisLevel2 + "\x82\xa0"}}},
 };
 
 class DetectCodesTest : public ::testing::TestWithParam<DetectCase> {};
@@ -107,6 +152,16 @@ TEST(DetectCodesTest, OnlyTheFirst20000BytesCount) {
   ASSERT_EQ(Detect(justInside).size(), 1u);
   // A zero byte beyond the limit does not make the text wide.
   EXPECT_EQ(Detect(kSjis4 + std::string(20000, 'a') + "\0"s).size(), 1u);
+}
+
+TEST(DetectCodesTest, ACharacterCutAtTheLimitKeepsAHeadWhatItIs) {
+  // UTF-8 text without ASCII, cut inside a character by the 20000-byte limit.
+  const std::string kanji = "\xe6\x97\xa5";
+  EXPECT_TRUE(Detect("a" + Repeat(kanji, 6667)).empty());
+  // EUC-JP text cut inside a pair: still EUC-JP, found where it begins.
+  auto found = Detect("a" + Repeat(kEucNichi, 10000));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], (Finding{30, 1, "E:1:" + Repeat(kNichi, 50)}));
 }
 
 TEST(DetectCodesTest, ExcerptNeverReachesBeyondTheBytesRead) {
@@ -141,6 +196,43 @@ TEST(DetectCodesTest, ReadsFilesThroughTheFilter) {
   CResultList results;
   engine.DetectCodes(tree.Path("missing.txt"), &results);
   EXPECT_TRUE(results.empty());
+}
+
+// A program's symbol names read as UTF-16LE ideographs ("function" is four
+// with code page 932 forms), and compressed data as Shift_JIS: by default such
+// files are left out; with the switch off they are read as before. Text is
+// never taken for binary, UTF-16LE without a byte-order mark included.
+TEST(DetectCodesTest, BinaryFormatsAreLeftOutUnlessTheSwitchIsOff) {
+  TempTree tree;
+  struct FileCase {
+    const char* name;
+    std::string bytes;
+    int kindRead;     // the finding when binary formats are read
+    bool binary;      // left out by default
+  };
+  const std::string elf = "\x7F" "ELF\x02\x01\x01\0"s + std::string(8, '\0') + "\x03\0\x3E\0\x01\0\0\0"s;
+  const FileCase files[] = {
+      {"program", elf + std::string(40, '\0') + "function", 10, true},
+      {"notes.gz", "\x1F\x8B\x08\x08\x6B\x2E\x55\x64\0\x03" "a\0function"s, 10, true},
+      {"packed", "BZh91AY&SY\x5E\x7C\x1D\x2A\x01\x23"s + kSjis4, 0, true},
+      {"wide.txt", kWide4 + kWideLf, 10, false},
+      {"MZ.txt", "MZ" + kSjis4, 0, false},
+      {"euc.txt", kEuc4, 30, false},
+  };
+  for (bool skip : {true, false}) {
+    CScanEngine engine;
+    engine.m_bSkipBinary = skip;
+    for (const auto& f : files) {
+      CResultList results;
+      engine.DetectCodes(tree.WriteFile(f.name, f.bytes), &results);
+      if (skip && f.binary) {
+        EXPECT_TRUE(results.empty()) << f.name;
+      } else {
+        ASSERT_EQ(results.size(), 1u) << f.name << (skip ? "" : " read as binary");
+        EXPECT_EQ(results.front().m_nKind, f.kindRead) << f.name;
+      }
+    }
+  }
 }
 
 TEST(DetectCodesTest, FollowsLinksToFilesAndNeverBlocksOnAFifo) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/ScanEngine.h"
@@ -10,6 +11,7 @@ namespace {
 
 std::vector<ReferenceFinding> Engine(const std::vector<unsigned char>& bytes) {
   CScanEngine engine;
+  engine.m_bSkipBinary = false;  // the detection alone, as the plain walk does it
   CResultList results;
   engine.DetectInBuffer("/t/a.txt", bytes, &results);
   std::vector<ReferenceFinding> out;
@@ -43,6 +45,41 @@ TEST(SearchAgreementTest, FastSearchesFindWhatThePlainWalkFinds) {
     }
   }
   EXPECT_GT(found, 100);  // the inputs did exercise the searches
+}
+
+// Buffers made of whole characters, cut to size (which may cut the last one):
+// UTF-8 text with Shift_JIS among it, and EUC-JP text with and without a byte
+// that no EUC-JP text has.
+TEST(SearchAgreementTest, Utf8AndEucJpTextFindWhatThePlainWalkFinds) {
+  const std::vector<std::vector<std::string>> alphabets = {
+      {"\xe3\x81\x82", "\xe6\x97\xa5", "\xed\x95\x9c", "\xf0\x9f\x98\x80", "\xc3\xa9", " "},
+      {"\xe3\x81\x82", "\xe6\x97\xa5", "\x82\xa0", "\x93\xfa", "\xe0\xa1", "a"},
+      {"\xa4\xa2", "\xc6\xfc", "\x8e\xb1", "\x8f\xb0\xa1", "\xe0\xa1", " ", "\x1b$B"},
+      {"\xa4\xa2", "\xc6\xfc", "\xe0\xa1", "\xe3\x81\x82", "a"},
+  };
+  std::mt19937 random(20261217);
+  int found = 0;
+  for (const auto& alphabet : alphabets) {
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    // Mostly one character over and over, so that long runs of one kind occur.
+    std::uniform_int_distribution<int> repeat(1, 12);
+    for (std::size_t size : {1u, 7u, 8u, 9u, 12u, 63u, 64u, 65u, 130u, 1000u, 20000u, 20005u}) {
+      for (int round = 0; round < 40; ++round) {
+        std::string text;
+        while (text.size() < size) {
+          const std::string& piece = alphabet[pick(random)];
+          for (int k = repeat(random); k > 0; --k) text += piece;
+        }
+        text.resize(size);
+        const std::vector<unsigned char> bytes(text.begin(), text.end());
+        const auto expected = ReferenceWalk(bytes.data(), bytes.size());
+        found += static_cast<int>(expected.size());
+        ASSERT_EQ(Engine(bytes), expected) << "alphabet " << &alphabet - &alphabets[0]
+                                           << ", size " << size << ", round " << round;
+      }
+    }
+  }
+  EXPECT_GT(found, 100);
 }
 
 TEST(SearchAgreementTest, RunEndingExactlyAtTheLastByteOfABlock) {

@@ -33,6 +33,7 @@ TEST_F(LoadLists, EmptyStoreGetsTheDefaultListsWrittenAndReturned) {
   CSettings reopened(path);
   EXPECT_EQ(reopened.ReadInt(S::kSettings, S::kEdType, -1), S::kEdTypeNotepad);
   EXPECT_EQ(reopened.ReadInt(S::kSettings, S::kHowSh, -1), S::kHowShExclude);
+  EXPECT_EQ(reopened.ReadInt(S::kOption, S::kSkipBinary, -1), 1);
   EXPECT_EQ(reopened.ReadString(S::kSettings, "nList3", "absent"), "absent");
   const S::ListSettings stored = reopened.ReadLists();
   EXPECT_EQ(stored.nList, kExeDllBmp);
@@ -63,6 +64,7 @@ TEST_F(LoadLists, EmptyListsWithStoredModesGetTheDefaultListsAndKeepTheModes) {
     CSettings store(path);
     store.WriteInt(S::kSettings, S::kEdType, S::kEdTypeNamed);
     store.WriteInt(S::kSettings, S::kHowSh, S::kHowShInclude);
+    store.WriteInt(S::kOption, S::kSkipBinary, 0);
     store.WriteString(S::kSettings, "nList0", "");  // present but empty
   }
 
@@ -71,10 +73,12 @@ TEST_F(LoadLists, EmptyListsWithStoredModesGetTheDefaultListsAndKeepTheModes) {
   EXPECT_EQ(loaded.yList, kNullLogTxt);
   EXPECT_EQ(loaded.edType, S::kEdTypeNamed);
   EXPECT_EQ(loaded.howSh, S::kHowShInclude);
+  EXPECT_EQ(loaded.skipBinary, 0);
 
   CSettings reopened(path);
   EXPECT_EQ(reopened.ReadInt(S::kSettings, S::kEdType, -1), S::kEdTypeNamed);
   EXPECT_EQ(reopened.ReadInt(S::kSettings, S::kHowSh, -1), S::kHowShInclude);
+  EXPECT_EQ(reopened.ReadInt(S::kOption, S::kSkipBinary, -1), 0);
   EXPECT_EQ(reopened.ReadString(S::kSettings, "nList0", ""), "EXE");
 }
 

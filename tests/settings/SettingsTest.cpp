@@ -94,6 +94,7 @@ TEST_F(SettingsFile, AbsentValuesReadAsTheDefaultsAndReadingWritesNothing) {
     EXPECT_TRUE(lists.AllListsEmpty());
     EXPECT_EQ(lists.edType, S::kEdTypeDefault);
     EXPECT_EQ(lists.howSh, S::kHowShDefault);
+    EXPECT_EQ(lists.skipBinary, 1);  // an older file without the value: binary formats left out
   }
   EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -189,6 +190,7 @@ TEST_F(SettingsFile, ReadListsMapsEverySlotAndFillsNothingIn) {
     store.WriteString(S::kSettings, "rList7", "TXT");
     store.WriteInt(S::kSettings, S::kEdType, S::kEdTypeNamed);
     store.WriteInt(S::kSettings, S::kHowSh, S::kHowShInclude);
+    store.WriteInt(S::kOption, S::kSkipBinary, 0);
   }
   const std::string before = FileBytes(path);
   const S::ListSettings lists = CSettings(path).ReadLists();
@@ -197,6 +199,7 @@ TEST_F(SettingsFile, ReadListsMapsEverySlotAndFillsNothingIn) {
   EXPECT_EQ(lists.rList, (CScanEngine::ExtensionList{"", "", "", "", "", "", "", "TXT"}));
   EXPECT_EQ(lists.edType, S::kEdTypeNamed);
   EXPECT_EQ(lists.howSh, S::kHowShInclude);
+  EXPECT_EQ(lists.skipBinary, 0);
   EXPECT_EQ(FileBytes(path), before);
 }
 
