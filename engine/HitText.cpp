@@ -10,6 +10,7 @@
 
 #include "engine/ScanEngine.h"
 #include "platform/Cp932.h"
+#include "platform/EucJp.h"
 
 namespace hittext {
 namespace {
@@ -108,6 +109,19 @@ int FindText(std::string_view text, std::string_view word, int from, int& start,
   return -1;
 }
 
+int EucJpWindowStart(std::string_view bytes) {
+  std::size_t run = 0;
+  while (run < bytes.size()) {
+    const auto b = static_cast<unsigned char>(bytes[run]);
+    if (b < 0xA1 || b == 0xFF) break;
+    ++run;
+  }
+  if (run == bytes.size()) return 0;
+  const auto next = static_cast<unsigned char>(bytes[run]);
+  const bool startsCharacter = next < 0x80 || next == 0x8E || next == 0x8F;
+  return startsCharacter && run % 2 == 1 ? 1 : 0;
+}
+
 std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engine) {
   if (kind == kKindUtf16Le) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -129,6 +143,13 @@ std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engin
     const int written = engine.JisToSjis(dest.data(), source, r > 0 ? 1 : 0);
     return std::string(UpToZero(
         std::string_view(reinterpret_cast<const char*>(dest.data()), static_cast<std::size_t>(written))));
+  }
+  if (kind == kKindEucJp) {
+    const auto from = static_cast<std::size_t>(EucJpWindowStart(bytes));
+    const std::string_view text = UpToZero(bytes).substr(from);
+    // No character grows in code page 932, so the room given never cuts the
+    // conversion short.
+    return eucjp::ToCp932(reinterpret_cast<const unsigned char*>(text.data()), text.size(), text.size());
   }
   return std::string(UpToZero(bytes));
 }

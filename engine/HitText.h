@@ -20,6 +20,7 @@ constexpr int kJisEscapeMarker = -999;   // FindJisEscape: ESC $ B came first
 constexpr int kKindShiftJis = 0;
 constexpr int kKindUtf16Le = 10;
 constexpr int kKindJis = 20;
+constexpr int kKindEucJp = 30;
 
 // Index of the first JIS escape in `bytes`: examines i = 0, 1, 2, ... and
 // returns i when bytes[i] is zero or i reaches `limit`; kJisEscapeMarker when
@@ -45,6 +46,17 @@ std::string CopyExpandCR(std::string_view cp932);
 // empty word; start and end are then left as they were.
 int FindText(std::string_view text, std::string_view word, int from, int& start, int& end);
 
+// Where EUC-JP text in a window that may begin inside a character is
+// converted from: 0 or 1. A trail byte of EUC-JP is always 0xA1-0xFE, and a
+// byte below 0x80 or a single-shift byte (0x8E, 0x8F) always begins a
+// character. So the run of bytes 0xA1-0xFE at the start of the window, up to
+// the first byte that begins a character, is made of whole pairs unless the
+// window begins inside one: when the run is odd, its first byte is a trail
+// byte (of a kanji, or of a half-width katakana after 0x8E) and the text
+// starts one byte later. When the run reaches the end of the window (or ends
+// at a byte that is no EUC-JP), nothing tells: the text starts at byte 0.
+int EucJpWindowStart(std::string_view bytes);
+
 // Decodes the bytes read for the viewer (at most kWindowBytes in normal use)
 // into code page 932 text by the finding's kind:
 //  - kKindShiftJis: the bytes up to the first zero byte.
@@ -58,6 +70,9 @@ int FindText(std::string_view text, std::string_view word, int from, int& start,
 //    in single-byte mode. Converted by engine.JisToSjis; the result is cut at
 //    its first zero byte (a pair outside JIS X 0208 gives one), since the text
 //    box shows a zero-terminated string.
+//  - kKindEucJp: converted by eucjp::ToCp932 up to the first zero byte (JIS
+//    X 0212 characters become '?'; a character cut off at the end is left
+//    out) from byte EucJpWindowStart(bytes).
 // Any other kind is decoded as kKindShiftJis.
 // Works on a zero-padded copy, so it never reads past `bytes`.
 std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engine);

@@ -1,5 +1,5 @@
 // The hit viewer's text functions on arbitrary bytes: decoding a window by each
-// kind, the escape search, the line-end copy, the byte search and the mapping
+// kind (an EUC-JP window's start byte among them), the escape search, the line-end copy, the byte search and the mapping
 // of bytes to the positions of the text box. The input is the window; for the
 // search its first byte chooses the word's length (low 3 bits) and the start
 // position (the rest, less 4, so negative starts occur), the next bytes are
@@ -124,13 +124,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(expanded.find('\0') == std::string::npos);
   Check(static_cast<std::size_t>(std::count(expanded.begin(), expanded.end(), '\r')) == returns);
 
-  for (int kind : {hittext::kKindShiftJis, hittext::kKindUtf16Le, hittext::kKindJis, 7}) {
+  for (int kind : {hittext::kKindShiftJis, hittext::kKindUtf16Le, hittext::kKindJis,
+                   hittext::kKindEucJp, 7}) {
     const std::string decoded = hittext::DecodeHitWindow(bytes, kind, engine);
     Check(decoded.find('\0') == std::string::npos);
     if (kind == hittext::kKindUtf16Le) {
       Check(decoded.size() <= size + size / 2);  // two bytes per unit, a line feed per CR
     } else if (kind == hittext::kKindJis) {
       Check(decoded.size() <= text.size());
+    } else if (kind == hittext::kKindEucJp) {
+      // No character grows in code page 932; ASCII text passes unchanged, and
+      // the skipped byte is one of a pair, never ASCII.
+      const int from = hittext::EucJpWindowStart(bytes);
+      Check(from == 0 || from == 1);
+      Check(decoded.size() + static_cast<std::size_t>(from) <= text.size());
+      Check(from == 0 || static_cast<unsigned char>(bytes[0]) >= 0xA1);
+      if (std::none_of(text.begin(), text.end(), [](char c) { return c & 0x80; })) Check(decoded == text);
     } else {
       Check(decoded == text);
     }

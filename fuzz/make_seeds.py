@@ -51,6 +51,8 @@ def hit_text_seeds():
         "utf16le_crlf.bin": (JA + "\r\n" + EN + "\r").encode("utf-16-le") + b"z",
         "jis_inside_pair.txt": ("abc " + JA).encode("iso2022_jp")[8:] + b"ok",
         "jis_escape_near_limit.txt": b"x" * 3519 + b"\x1b$B" + b"F|K\\",
+        "eucjp_inside_pair.txt": ("ab" + JA + "ｶﾀｶﾅ\r\n").encode("euc_jp")[3:],
+        "eucjp_inside_katakana.txt": "ｶﾀｶﾅ丂".encode("euc_jp")[1:],
     }
 
 

@@ -52,7 +52,16 @@ bool ReadAt(const std::string& path, std::int64_t start, int count, std::string&
 }
 
 char KindTag(std::int32_t kind) {
-  return kind == hittext::kKindUtf16Le ? 'U' : kind == hittext::kKindJis ? 'J' : 'S';
+  switch (kind) {
+    case hittext::kKindUtf16Le:
+      return 'U';
+    case hittext::kKindJis:
+      return 'J';
+    case hittext::kKindEucJp:
+      return 'E';
+    default:
+      return 'S';
+  }
 }
 
 // Text typed by the user as code page 932 bytes; a character without a form

@@ -32,9 +32,11 @@ QString LabelText(const std::string& label) {
 CResultsModel::CResultsModel(QObject* parent) : QAbstractItemModel(parent) {
   // The item pictures, made once and shared by every row: the document icon
   // for files (also when selected), a question mark for findings and an
-  // information mark for the selected finding.
+  // information mark for the selected finding; an EUC-JP finding shows an "E"
+  // instead, orange, and green while selected.
   m_fileIcon = ItemIcon(":/res/icons/file.svg", ":/res/icons/file.svg");
   m_findingIcon = ItemIcon(":/res/icons/finding.svg", ":/res/icons/finding-selected.svg");
+  m_eucJpIcon = ItemIcon(":/res/icons/finding-eucjp.svg", ":/res/icons/finding-eucjp-selected.svg");
 }
 
 void CResultsModel::AppendFile(const CResultRecord& record) {
@@ -122,7 +124,8 @@ QVariant CResultsModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return file ? PathText(record->m_strFile) : LabelText(record->m_strLabel);
     case Qt::DecorationRole:
-      return file ? m_fileIcon : m_findingIcon;
+      if (file) return m_fileIcon;
+      return record->m_nKind == CResultRecord::kKindEucJp ? m_eucJpIcon : m_findingIcon;
     case Qt::AccessibleDescriptionRole:
       // Assistive technology sees the tree's items as a flat list: each
       // finding names its file.

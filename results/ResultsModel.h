@@ -62,4 +62,5 @@ class CResultsModel : public QAbstractItemModel {
   int m_nShownOfLast = 0;  // announced findings of the last announced file
   QIcon m_fileIcon;
   QIcon m_findingIcon;
+  QIcon m_eucJpIcon;  // for EUC-JP findings
 };

@@ -12,10 +12,12 @@
 
 namespace {
 
+using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 // Shift-JIS: 日 93FA, 本 967B, あ 82A0, ソ 835C (trail byte '\'), 　 8140.
 // JIS X 0208: 日 467C "F|", 本 4B5C "K\", あ 2422 "$"".
+// EUC-JP: 日 C6FC, 本 CBDC, あ A4A2, ｱ 8EB1, 丂 8FB0A1 (JIS X 0212).
 // Hex escapes are split from following letters that are hex digits.
 
 std::string Name(std::string_view name) { return std::string(name); }
@@ -165,6 +167,21 @@ const DecodeCase kDecodeCases[] = {
     {"jisEscapeBeforeSearchLimit", std::string(3519, 'x') + "\x1b$B", 20, std::string(3519, 'x')},
     // Then all 3520 bytes are taken as pairs: JIS 7878 is Shift-JIS ECF6.
     {"jisEscapeAtSearchLimit", std::string(3520, 'x') + "\x1b$B", 20, Repeat("\xEC\xF6", 1760)},
+    // EUC-JP: carriage returns stay as they are, as in Shift_JIS text.
+    {"eucJpAtCharacter", "\xC6\xFC\xCB\xDC\r\nx", 30, "\x93\xFA\x96\x7B\r\nx"},
+    // An odd run of pair bytes before ASCII or a single shift: the first byte
+    // is a trail byte, of a kanji or of a half-width katakana.
+    {"eucJpInsidePairBeforeAscii", "\xFC\xCB\xDCx", 30, "\x96\x7Bx"},
+    {"eucJpInsidePairBeforeSingleShift", "\xFC\xCB\xDC\x8E\xB1", 30, "\x96\x7B\xB1"},
+    {"eucJpInsideKatakana", "\xB1\xA4\xA2\x8E\xB1", 30, "\x82\xA0\xB1"},
+    {"eucJpEvenRunBeforeSingleShift", "\xC6\xFC\x8E\xB1", 30, "\x93\xFA\xB1"},
+    {"eucJpTrailByteBeforeZero", "\xFC\0\xA4\xA2"s, 30, ""},
+    // A run up to the end of the window tells nothing: it starts at byte 0,
+    // and a character cut off at the end is left out.
+    {"eucJpRunToTheEndStartsAtZero", "\xA4\xA2\xA4", 30, "\x82\xA0"},
+    {"eucJpJisX0212IsQuestionMark", "x\x8F\xB0\xA1y", 30, "x?y"},
+    {"eucJpStopsAtZero", "\xA4\xA2\0\xA4\xA2"s, 30, "\x82\xA0"},
+    {"eucJpEmpty", "", 30, ""},
 };
 
 class DecodeHitWindowTest : public ::testing::TestWithParam<DecodeCase> {};

@@ -12,6 +12,10 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "engine/ScanEngine.h"
 #include "engine/SokuroJDoc.h"
@@ -97,6 +101,78 @@ TEST_F(HitViewDlgTest, DecodesEachKind) {
   EXPECT_EQ(j->Cp932Text(), kNihongo + " ok");
   EXPECT_EQ(j->TextBox()->toPlainText(), QStringLiteral("日本語 ok"));
   EXPECT_EQ(Caption(j), tree.Path("j.txt") + " (J:0 + 15)/ 15");
+  // EUC-JP, converted to code page 932; its CR LF is one line end on screen.
+  CHitViewDlg* e = Open("\xc6\xfc\xcb\xdc\xb8\xec\r\nok", 0, 30, "e.txt");
+  EXPECT_EQ(e->Cp932Text(), kNihongo + "\r\nok");
+  EXPECT_EQ(e->TextBox()->toPlainText(), QStringLiteral("日本語\nok"));
+  EXPECT_EQ(Caption(e), tree.Path("e.txt") + " (E:0 + 10)/ 10");
+}
+
+// Runs python3 with `args`; its standard output, or nullopt when it failed.
+std::optional<std::string> Python(const std::string& program, const std::vector<std::string>& args) {
+  std::string command = "python3 -c '" + program + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  if (::pclose(pipe) != 0) return std::nullopt;
+  return out;
+}
+
+// An EUC-JP window shows what Python's decoder makes of the same bytes, from
+// the first whole character on, also when the viewer opens or steps into the
+// middle of a kanji or a half-width katakana.
+TEST_F(HitViewDlgTest, AnEucJpWindowReadsAsPythonDecodesIt) {
+  // 80 lines of 53 bytes: "memo " 0-4, 日本語の文章です。 5-22, ｶﾀｶﾅ (two bytes
+  // each) 23-30, も少し。 31-38, LF 39, "English 123" CR LF 40-52.
+  const std::string utf8 = tree.WriteFile(
+      "line.txt", "memo 日本語の文章です。ｶﾀｶﾅも少し。\nEnglish 123\r\n");
+  const std::string path = tree.Path("e.txt");
+  const std::optional<std::string> written = Python(
+      "import sys; open(sys.argv[2], \"wb\").write(open(sys.argv[1], encoding=\"utf-8\", newline=\"\").read()"
+      ".encode(\"euc_jp\") * 80)",
+      {utf8, path});
+  if (!written) GTEST_SKIP() << "python3 with its euc_jp codec is needed";
+  struct Case {
+    std::int64_t opened;  // the offset the viewer opens at
+    int step;             // one step forward from there, 0: none
+    std::int64_t start;   // the window's start
+    std::int64_t decodedFrom;
+  } cases[] = {
+      {5, 0, 5, 5},            // the first kanji
+      {6, 0, 6, 7},            // inside 日: the run to ｶ is odd
+      {24, 0, 24, 25},         // the second byte of ｶ
+      {5, 321, 326, 327},      // stepped into 本 of line 6
+      {326, -321, 5, 5},       // and back
+      {45, 0, 45, 45},         // ASCII
+  };
+  for (const Case& c : cases) {
+    auto* v = new CHitViewDlg(&view, path, c.opened, 30);
+    view.AddHitViewer(v);
+    v->CreateViewer();
+    if (c.step != 0) {
+      v->StepBox()->setText(QString::number(std::abs(c.step)));
+      Click(v, c.step > 0 ? CHitViewDlg::kForwardId : CHitViewDlg::kBackwardId);
+    }
+    EXPECT_EQ(Caption(v), path + " (E:" + std::to_string(c.start) + " + 3500)/ 4240") << c.opened;
+    // The window's last character may be cut off: the viewer leaves it out,
+    // as the decoder ignoring errors does at the end of valid text.
+    const std::optional<std::string> expected = Python(
+        "import sys; b = open(sys.argv[1], \"rb\").read()[int(sys.argv[2]):int(sys.argv[3])]; "
+        "sys.stdout.buffer.write(b.decode(\"euc_jp\", \"ignore\").replace(\"\\r\\n\", \"\\n\")"
+        ".encode(\"utf-8\"))",
+        {path, std::to_string(c.decodedFrom), std::to_string(c.start + 3500)});
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(v->TextBox()->toPlainText().toStdString(), *expected) << c.opened << " " << c.step;
+    // The find box searches the decoded text and selects exactly the match.
+    v->FindBox()->setText(QStringLiteral("少し"));
+    Click(v, CHitViewDlg::kFindNextId);
+    EXPECT_EQ(v->TextBox()->textCursor().selectedText(), QStringLiteral("少し")) << c.opened;
+    EXPECT_EQ(v->SelectedBytes(), "\x8f\xad\x82\xb5") << c.opened;
+    v->close();
+  }
 }
 
 TEST_F(HitViewDlgTest, AUtf16WindowKeepsTheFindingsParityWhateverTheStep) {

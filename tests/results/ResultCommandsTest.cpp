@@ -22,6 +22,22 @@ namespace {
 
 const std::string kSjis = "memo \x93\xfa\x96\x7b\x8c\xea\x82\xc5\x82\xcc\x95\xb6\x8f\xcd\r\n";
 
+// A file with one finding of each kind ("日本語での文章"), and where it is.
+struct KindFile {
+  const char* name;
+  std::string bytes;
+  int kind;
+  int offset;
+};
+
+const KindFile kKindFiles[] = {
+    {"shiftJis", kSjis, CResultRecord::kKindShiftJis, 5},
+    {"utf16", std::string("\xe5\x65\x2c\x67\x9e\x8a\x67\x30\x6e\x30\x87\x65\xe0\x7a\r\0\n\0", 18),
+     CResultRecord::kKindUnicode, 0},
+    {"jis", "memo \x1b$BF|K\\8l$G$NJ8>O\x1b(B\r\n", CResultRecord::kKindJis, 5},
+    {"eucJp", "memo \xc6\xfc\xcb\xdc\xb8\xec\xa4\xc7\xa4\xce\xca\xb8\xbe\xcf\r\n", CResultRecord::kKindEucJp, 5},
+};
+
 class ResultCommandsTest : public ::testing::Test {
  protected:
   ResultCommandsTest() : doc(engine) {
@@ -53,8 +69,18 @@ class ResultCommandsTest : public ::testing::Test {
   std::vector<std::string> opened;
 };
 
-TEST_F(ResultCommandsTest, SelectionCommandsNeedASelectedItem) {
-  Scan({{"a.txt", kSjis}});
+// The commands on a finding work alike for every kind.
+class ResultCommandsOfEachKind : public ResultCommandsTest,
+                                 public ::testing::WithParamInterface<KindFile> {
+ protected:
+  const std::string& Text() const { return GetParam().bytes; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ResultCommandsOfEachKind, ::testing::ValuesIn(kKindFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(ResultCommandsOfEachKind, SelectionCommandsNeedASelectedItem) {
+  Scan({{"a.txt", Text()}});
   for (int id : {res::kIdOpenWithApp, res::kIdShowSelection}) EXPECT_FALSE(Enabled(id)) << id;
   view.OnCmdMsg(res::kIdOpenWithApp, nullptr);
   view.OnCmdMsg(res::kIdShowSelection, nullptr);
@@ -66,8 +92,8 @@ TEST_F(ResultCommandsTest, SelectionCommandsNeedASelectedItem) {
 
 // Once an item is selected one always is, and a right click selects nothing:
 // the commands keep acting on the selected finding.
-TEST_F(ResultCommandsTest, TheSelectionStaysThroughRightClicksEmptyAreaAndCtrlClicks) {
-  Scan({{"a.txt", kSjis}, {"b.txt", kSjis}});
+TEST_P(ResultCommandsOfEachKind, TheSelectionStaysThroughRightClicksEmptyAreaAndCtrlClicks) {
+  Scan({{"a.txt", Text()}, {"b.txt", Text()}});
   Tree().expandAll();
   QWidget* viewport = Tree().viewport();
   auto point = [this](const QModelIndex& index) { return Tree().visualRect(index).center(); };
@@ -90,8 +116,8 @@ TEST_F(ResultCommandsTest, TheSelectionStaysThroughRightClicksEmptyAreaAndCtrlCl
   EXPECT_EQ(Tree().selectionModel()->selectedIndexes(), QModelIndexList{Finding(1)});
 }
 
-TEST_F(ResultCommandsTest, OpeningAndShowingActOnTheSelectedFinding) {
-  Scan({{"a.txt", kSjis}});
+TEST_P(ResultCommandsOfEachKind, OpeningAndShowingActOnTheSelectedFinding) {
+  Scan({{"a.txt", Text()}});
   // A file item stands for its first finding.
   Tree().setCurrentIndex(File(0));
   view.OnCmdMsg(res::kIdOpenWithApp, nullptr);
@@ -105,13 +131,13 @@ TEST_F(ResultCommandsTest, OpeningAndShowingActOnTheSelectedFinding) {
   ASSERT_EQ(viewers.size(), 2);
   CHitViewDlg* first = viewers.first();
   EXPECT_EQ(first->m_strHitFile, tree.Path("a.txt"));
-  EXPECT_EQ(first->m_nHitOffset, 5);
-  EXPECT_EQ(first->m_nHitKind, 0);
+  EXPECT_EQ(first->m_nHitOffset, GetParam().offset);
+  EXPECT_EQ(first->m_nHitKind, GetParam().kind);
   EXPECT_TRUE(first->isVisible());
 }
 
-TEST_F(ResultCommandsTest, DoubleClickOpensAndTogglesTheFileItem) {
-  Scan({{"a.txt", kSjis}});
+TEST_P(ResultCommandsOfEachKind, DoubleClickOpensAndTogglesTheFileItem) {
+  Scan({{"a.txt", Text()}});
   const QModelIndex file = File(0);
   Tree().collapse(file);
   const QRect rect = Tree().visualRect(file);
@@ -127,8 +153,8 @@ TEST_F(ResultCommandsTest, DoubleClickOpensAndTogglesTheFileItem) {
   EXPECT_EQ(view.HitViewerCount(), 0);
 }
 
-TEST_F(ResultCommandsTest, EditingALabelOpensAViewerInstead) {
-  Scan({{"a.txt", kSjis}});
+TEST_P(ResultCommandsOfEachKind, EditingALabelOpensAViewerInstead) {
+  Scan({{"a.txt", Text()}});
   const QModelIndex finding = Finding(0);
   const QString label = finding.data().toString();
   Tree().setCurrentIndex(finding);
@@ -144,9 +170,9 @@ TEST_F(ResultCommandsTest, EditingALabelOpensAViewerInstead) {
   EXPECT_EQ(Tree().findChildren<QLineEdit*>().size(), 0);  // no editor was opened
 }
 
-TEST_F(ResultCommandsTest, ExpandAndCollapseCoverEveryFileItemWhereverTheTreeIsScrolled) {
+TEST_P(ResultCommandsOfEachKind, ExpandAndCollapseCoverEveryFileItemWhereverTheTreeIsScrolled) {
   std::vector<std::pair<std::string, std::string>> files;
-  for (int i = 0; i < 60; ++i) files.push_back({"f" + std::to_string(100 + i) + ".txt", kSjis});
+  for (int i = 0; i < 60; ++i) files.push_back({"f" + std::to_string(100 + i) + ".txt", Text()});
   Scan(files);
   EXPECT_TRUE(doc.OnUpdateExpandCollapse());
   Tree().scrollToBottom();
@@ -178,8 +204,8 @@ TEST_F(ResultCommandsTest, OnlyTheFirst9999FileItemsAreExpanded) {
   EXPECT_FALSE(Tree().isExpanded(File(9999)));
 }
 
-TEST_F(ResultCommandsTest, KeyboardMenuOpensInsideTheCornerAndRoutesItsChoice) {
-  Scan({{"a.txt", kSjis}});
+TEST_P(ResultCommandsOfEachKind, KeyboardMenuOpensInsideTheCornerAndRoutesItsChoice) {
+  Scan({{"a.txt", Text()}});
   Tree().setCurrentIndex(Finding(0));
   std::vector<int> routed;
   view.m_commandRoute = [&](int id, bool query) {

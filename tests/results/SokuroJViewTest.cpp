@@ -26,10 +26,11 @@ class SokuroJViewTest : public ::testing::Test {
     while (!doc.m_scanQueue.empty()) engine.PumpScans();
   }
   // Appends a finding to the document's list as the detection does.
-  void AddRecord(const std::string& file, const std::string& label) {
+  void AddRecord(const std::string& file, const std::string& label, int kind = 0) {
     CResultRecord& r = doc.m_scanResults.emplace_back();
     r.m_strFile = file;
     r.m_strLabel = label;
+    r.m_nKind = kind;
   }
   QTreeView& Tree() { return *view.Tree(); }
   CResultsModel& Model() { return *view.Model(); }
@@ -197,6 +198,44 @@ TEST_F(SokuroJViewTest, LinesJoinTheItemsAndFileItemsShowAPage) {
 
   const QIcon icon = File(0).data(Qt::DecorationRole).value<QIcon>();
   EXPECT_EQ(icon.pixmap(16, 16).toImage(), QIcon(":/res/icons/file.svg").pixmap(16, 16).toImage());
+}
+
+// Each finding reads as its label, to the eye and to assistive technology
+// (which takes an item's text as its name), with its file as the description;
+// an EUC-JP finding has a picture of its own.
+TEST_F(SokuroJViewTest, AFindingShowsItsLabelAndTheIconOfItsKind) {
+  struct Case {
+    int kind;
+    std::string label;
+    const char* shown;
+    const char* icon;
+    const char* selectedIcon;
+  };
+  const Case cases[] = {
+      {CResultRecord::kKindShiftJis, "S 3:" + kSjis4, "S 3:日本語で", "finding", "finding-selected"},
+      {CResultRecord::kKindUnicode, "U:0:" + kSjis4, "U:0:日本語で", "finding", "finding-selected"},
+      {CResultRecord::kKindJis, "J:1:" + kSjis4, "J:1:日本語で", "finding", "finding-selected"},
+      {CResultRecord::kKindEucJp, "E:5:" + kSjis4, "E:5:日本語で", "finding-eucjp",
+       "finding-eucjp-selected"},
+  };
+  for (const Case& c : cases) AddRecord("/d/" + std::to_string(c.kind), c.label, c.kind);
+  doc.OnFileScanned();
+  ASSERT_EQ(FileCount(), 4);
+  auto picture = [](const QString& name) {
+    return QIcon(":/res/icons/" + name + ".svg").pixmap(16, 16).toImage();
+  };
+  for (int i = 0; i < 4; ++i) {
+    const Case& c = cases[i];
+    const QModelIndex finding = Model().index(0, 0, File(i));
+    EXPECT_EQ(finding.data().toString(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(finding.data(Qt::AccessibleDescriptionRole).toString(), FileText(i));
+    const QIcon icon = finding.data(Qt::DecorationRole).value<QIcon>();
+    EXPECT_EQ(icon.pixmap(16, 16).toImage(), picture(c.icon)) << c.kind;
+    EXPECT_EQ(icon.pixmap(16, 16, QIcon::Selected).toImage(), picture(c.selectedIcon)) << c.kind;
+  }
+  // The pictures are there, and an EUC-JP finding looks different in both states.
+  EXPECT_NE(picture("finding"), picture("finding-eucjp"));
+  EXPECT_NE(picture("finding-selected"), picture("finding-eucjp-selected"));
 }
 
 TEST_F(SokuroJViewTest, TheTreeIsAtLeastFiftyPixelsWide) {
