@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QStyle>
 #include <algorithm>
@@ -26,17 +27,22 @@ struct Place {
   double x, y, w, h;  // dialog units
 };
 
-// Where dialog 141 puts each control, in the template's order.
+// Where dialog 141 puts each control, in the template's order. The binary
+// switch (1028) takes a row of its own under the extension lists; the "↓↓"
+// button, which leads down to the editor list, and every control below it
+// moved 24 units down to make room, and the dialog grew by as much.
+constexpr double kDialogWidth = 139, kDialogHeight = 191;
 constexpr Place kPlaces[] = {
     {COptionsDlg::kExcludeId, 7, 7, 53, 12},     {COptionsDlg::kIncludeId, 75, 7, 53, 12},
     {COptionsDlg::kExcludeListId, 7, 21, 37, 42}, {COptionsDlg::kToExcludeId, 46, 23, 14, 14},
     {COptionsDlg::kToIncludeId, 68, 23, 14, 14},  {COptionsDlg::kIncludeListId, 90, 19, 37, 42},
-    {COptionsDlg::kEntryId, 46, 39, 40, 14},      {COptionsDlg::kToEditorId, 48, 53, 15, 22},
-    {COptionsDlg::kNotepadId, 5, 70, 33, 13},     {COptionsDlg::kAssociatedId, 5, 86, 33, 13},
-    {COptionsDlg::kNamedId, 5, 102, 33, 13},      {COptionsDlg::kEditorListId, 44, 75, 37, 42},
-    {-1, 85, 75, 43, 29},                         {COptionsDlg::kProgramId, 0, 120, 110, 14},
-    {COptionsDlg::kBrowseId, 110, 120, 22, 14},   {COptionsDlg::kOkId, 7, 146, 31, 14},
-    {COptionsDlg::kCancelId, 40, 146, 29, 14},     {COptionsDlg::kDefaultsId, 98, 146, 35, 14},
+    {COptionsDlg::kEntryId, 46, 39, 40, 14},      {COptionsDlg::kSkipBinaryId, 7, 65, 125, 12},
+    {COptionsDlg::kToEditorId, 48, 77, 15, 22},   {COptionsDlg::kNotepadId, 5, 94, 33, 13},
+    {COptionsDlg::kAssociatedId, 5, 110, 33, 13}, {COptionsDlg::kNamedId, 5, 126, 33, 13},
+    {COptionsDlg::kEditorListId, 44, 99, 37, 42}, {-1, 85, 99, 43, 29},
+    {COptionsDlg::kProgramId, 0, 144, 110, 14},   {COptionsDlg::kBrowseId, 110, 144, 22, 14},
+    {COptionsDlg::kOkId, 7, 170, 31, 14},         {COptionsDlg::kCancelId, 40, 170, 29, 14},
+    {COptionsDlg::kDefaultsId, 98, 170, 35, 14},
 };
 
 std::string ListKey(std::string_view prefix, int i) { return std::string(prefix) + std::to_string(i); }
@@ -90,6 +96,12 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
   m_editProgram = new QLineEdit(this);
   name(m_editProgram, kProgramId);
   m_editProgram->setAccessibleName(QStringLiteral("指定プログラム"));
+  m_checkSkipBinary = new QCheckBox(QStringLiteral("バイナリ形式のファイルを読まない"), this);
+  name(m_checkSkipBinary, kSkipBinaryId);
+  const QString skipBinaryHelp = QStringLiteral(
+      "プログラム、ライブラリ、画像、音声、動画、圧縮ファイル、フォントなど、文字を持たない形式のファイルは調べません");
+  m_checkSkipBinary->setToolTip(skipBinaryHelp);
+  m_checkSkipBinary->setAccessibleDescription(skipBinaryHelp);
   auto* label = new QLabel(QStringLiteral("指定プログラムで開く拡張子の指定"), this);
   label->setObjectName("-1");
   label->setWordWrap(true);
@@ -126,12 +138,13 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
     FillDefaults();
     m_editProgram->clear();
     Radio(kNamedId)->setEnabled(false);
+    m_checkSkipBinary->setChecked(CSettings::kSkipBinaryDefault != 0);
   });
   connect(m_editProgram, &QLineEdit::textChanged, this, &COptionsDlg::OnProgramChanged);
 
   const DialogUnits du(font());
   const double scale = LayoutScale();
-  resize(du.X(139 * scale), du.Y(167 * scale));
+  resize(du.X(kDialogWidth * scale), du.Y(kDialogHeight * scale));
   // Tab goes through the controls in the order of the template.
   QWidget* previous = nullptr;
   for (const Place& p : kPlaces) {
@@ -183,6 +196,8 @@ void COptionsDlg::OnInitDialog() {
   }
   m_nEdType = settings.ReadInt(CSettings::kSettings, CSettings::kEdType, CSettings::kEdTypeDefault);
   m_nHowSh = settings.ReadInt(CSettings::kSettings, CSettings::kHowSh, CSettings::kHowShDefault);
+  m_checkSkipBinary->setChecked(
+      settings.ReadInt(CSettings::kOption, CSettings::kSkipBinary, CSettings::kSkipBinaryDefault) != 0);
   m_storedProgram = settings.ReadString(CSettings::kSettings, CSettings::kEName, "");
   m_storedProgramText = QString::fromStdString(m_storedProgram);
   Radio(kNamedId)->setEnabled(false);
@@ -247,6 +262,9 @@ void COptionsDlg::accept() {
   settings.WriteInt(CSettings::kSettings, CSettings::kHowSh, m_nHowSh);
   m_app.m_nEdType = m_nEdType;
   m_app.m_nHowSh = m_nHowSh;
+  const bool skipBinary = m_checkSkipBinary->isChecked();
+  settings.WriteInt(CSettings::kOption, CSettings::kSkipBinary, skipBinary ? 1 : 0);
+  m_app.m_bSkipBinary = skipBinary;
   struct Target {
     QListWidget* list;
     std::string_view prefix;

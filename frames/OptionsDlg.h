@@ -1,7 +1,8 @@
 #pragma once
 // The options: which files a scan examines (every file but those on the
-// exclusion list, or only those on the inclusion list), which editor opens a
-// file, and which extensions it opens. Read from the settings when the dialog
+// exclusion list, or only those on the inclusion list, and whether files of
+// binary formats are left out), which editor opens a file, and which
+// extensions it opens. Read from the settings when the dialog
 // opens; written, and handed to the running program, only on "OK".
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -26,6 +28,7 @@ class COptionsDlg : public QDialog {
   static constexpr int kExcludeListId = 1012, kIncludeListId = 1016, kEditorListId = 1024;
   static constexpr int kToExcludeId = 1010, kToIncludeId = 1015, kToEditorId = 1023;
   static constexpr int kEntryId = 1011, kProgramId = 1020, kBrowseId = 1021, kDefaultsId = 1025;
+  static constexpr int kSkipBinaryId = 1028;
   static constexpr int kOkId = 1, kCancelId = 2;
 
   COptionsDlg(CSokuroJApp& app, QWidget* parent = nullptr);
@@ -37,6 +40,7 @@ class COptionsDlg : public QDialog {
   QListWidget* List(int id) const;
   QRadioButton* Radio(int id) const;
   QPushButton* Button(int id) const;
+  QCheckBox* SkipBinaryBox() const { return m_checkSkipBinary; }
   QLineEdit* EntryBox() const { return m_editExt; }
   QLineEdit* ProgramBox() const { return m_editProgram; }
   // The entries as stored: each item keeps its own bytes (kEntryBytesRole),
@@ -72,6 +76,7 @@ class COptionsDlg : public QDialog {
   QListWidget* m_listExclude = nullptr;
   QListWidget* m_listEditor = nullptr;
   QListWidget* m_listInclude = nullptr;
+  QCheckBox* m_checkSkipBinary = nullptr;
   // The stored "eName" and the text the box showed for it: unless the box is
   // changed, "OK" writes these bytes back, not the text (which shows bytes
   // that are not UTF-8 as U+FFFD).

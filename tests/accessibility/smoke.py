@@ -4,7 +4,7 @@
 Runs inside a private X server and session bus (see CMakeLists.txt):
     xvfb-run -a -s "-noreset" dbus-run-session -- /usr/bin/python3 smoke.py PROGRAM
 
-It writes a small folder with Shift_JIS, ISO-2022-JP, UTF-16LE and ASCII files,
+It writes a small folder with Shift_JIS, ISO-2022-JP, UTF-16LE, EUC-JP and ASCII files,
 starts PROGRAM on it with accessibility on and a private home, and checks over
 the accessibility bus: the menu bar's menus and some of their items, the results
 tree's file and finding items (expanded with real clicks and keys through
@@ -13,8 +13,8 @@ xdotool, since Qt 6.4 exposes only the rows of expanded items), and the status b
 the tree's table interface, chooses "選択を表示" in the View menu and checks the
 hit viewer that opens: its caption (read from its X window), the file's text in
 its text box and its buttons; Escape closes it. It opens the options dialog from
-its menu, checks its radio buttons (names, which are checked or disabled), its
-lists with their entries, its buttons and edit boxes as they are on fresh
+its menu, checks its radio buttons (names, which are checked or disabled), the
+binary switch, its lists with their entries, its buttons and edit boxes as they are on fresh
 settings, and closes it with its cancel button. It then opens a second window
 from the File menu and checks both windows' folder views: the subfolder switch (off), the stop
 button, the history showing the window's folder (the fixture, then the home
@@ -91,6 +91,10 @@ OPTIONS_LISTS = {
 OPTIONS_BUTTONS = ["除外する拡張子に追加", "検索する拡張子に追加", "指定プログラムで開く拡張子に追加",
                    "参照", "OK", "ｷｬﾝｾﾙ", "初期設定"]
 OPTIONS_EDITS = ["拡張子", "指定プログラム"]
+# The binary switch: name, description, checked.
+OPTIONS_CHECK_BOX = ("バイナリ形式のファイルを読まない",
+                     "プログラム、ライブラリ、画像、音声、動画、圧縮ファイル、フォントなど、"
+                     "文字を持たない形式のファイルは調べません", True)
 OPTIONS_CANCEL = "ｷｬﾝｾﾙ"
 
 JAPANESE = "日本語です"
@@ -99,6 +103,7 @@ FIXTURE = {
     "a.txt": (b"abc" + JAPANESE.encode("cp932"), "S 3:"),
     "b.txt": (b"x" + (JAPANESE + "\n").encode("iso2022_jp"), "J:1:"),
     "c.dat": ((JAPANESE + "\r\n").encode("utf-16-le"), "U:0:"),
+    "e.txt": (b"abc" + JAPANESE.encode("euc_jp"), "E:3:"),
     "d.txt": (b"plain ASCII text, nothing to find\n", None),
 }
 HIT_FILE = "a.txt"
@@ -324,6 +329,11 @@ def check_options_dialog(app, frame, menus, deadline, process, problems):
                  if name in lists else None)
         if found != entries:
             problems.append(f"options, list {name!r}: {found!r}, expected {entries!r}")
+    name, description, checked = OPTIONS_CHECK_BOX
+    box = named("check box").get(name)
+    if box is None or box.description != description or ("checked" in states_of(box)) != checked:
+        problems.append(f"options: {describe(box) if box else f'no check box {name!r}'}; expected "
+                        f"{'' if checked else 'not '}checked, described as {description!r}")
     for role, expected in (("push button", OPTIONS_BUTTONS), ("text", OPTIONS_EDITS)):
         if sorted(named(role)) != sorted(expected):
             problems.append(f"options, {role}s: {sorted(named(role))!r}, expected {sorted(expected)!r}")

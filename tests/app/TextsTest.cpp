@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -152,6 +153,8 @@ const std::vector<ControlText> kOptionsDialog = {
     {"1015", "QPushButton", "==>", "検索する拡張子に追加", ""},
     {"1016", "QListWidget", "", "検索する拡張子", ""},
     {"1011", "QLineEdit", "", "拡張子", ""},
+    {"1028", "QCheckBox", "バイナリ形式のファイルを読まない", "",
+     "プログラム、ライブラリ、画像、音声、動画、圧縮ファイル、フォントなど、文字を持たない形式のファイルは調べません"},
     {"1023", "QPushButton", "↓\n↓", "指定プログラムで開く拡張子に追加", ""},
     {"1017", "QRadioButton", "メモ帳", "", ""},
     {"1018", "QRadioButton", "関連付", "", ""},
@@ -202,6 +205,7 @@ const std::vector<ContextMenuText> kContextMenus = {
 const std::string kSjisFile = "abc\x93\xfa\x96\x7b\x8c\xea\x82\xc5\x82\xb7";  // abc日本語です
 const std::string kJisFile = "x\x1b$BF|K\\8l$G$9\x1b(B\n";                  // x日本語です
 const std::string kUtf16File("\xe5\x65\x2c\x67\x9e\x8a\x67\x30\x59\x30\r\0\n\0", 14);
+const std::string kEucJpFile = "abc\xc6\xfc\xcb\xdc\xb8\xec\xa4\xc7\xa4\xb9";  // abc日本語です
 
 struct CaptionText {
   const char* file;
@@ -213,6 +217,7 @@ const std::vector<CaptionText> kHitCaptions = {
     {"s.txt", kSjisFile, " (S:3 + 10)/ 13"},
     {"j.txt", kJisFile, " (J:1 + 17)/ 18"},
     {"u.dat", kUtf16File, " (U:0 + 14)/ 14"},
+    {"e.txt", kEucJpFile, " (E:3 + 10)/ 13"},
 };
 
 // The label of the one finding of each kind in the results tree: the kind's
@@ -227,6 +232,7 @@ const std::vector<LabelText> kFindingLabels = {
     {"s.txt", kSjisFile, "S 3:日本語です"},
     {"j.txt", "x\x1b$BF|K\\8l$G$9\x1b(B!", "J:1:日本語です!"},
     {"u.dat", std::string("\xe5\x65\x2c\x67\x9e\x8a\x67\x30\x59\x30!\0", 12), "U:0:日本語です!"},
+    {"e.txt", kEucJpFile + "\r\n", "E:3:日本語です^M^J"},
 };
 
 // The hit viewer's messages: the step box checked as a button hands the focus
@@ -621,6 +627,8 @@ TEST_F(TextsTest, OptionsDialog) {
   COptionsDlg d(App());
   EXPECT_EQ(d.windowTitle(), "オプション");
   ExpectControls(&d, kOptionsDialog);
+  // The binary switch explains itself in a tool tip as well.
+  EXPECT_EQ(d.SkipBinaryBox()->toolTip(), d.SkipBinaryBox()->accessibleDescription());
   // The label names the list below it.
   auto* label = d.findChild<QLabel*>("-1", Qt::FindDirectChildrenOnly);
   ASSERT_NE(label, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -66,10 +67,10 @@ TEST_F(OptionsDlgTest, TabFollowsTheTemplateAndNoControlsOverlap) {
   const std::vector<int> order = {
       COptionsDlg::kExcludeId,    COptionsDlg::kIncludeId,    COptionsDlg::kExcludeListId,
       COptionsDlg::kToExcludeId,  COptionsDlg::kToIncludeId,  COptionsDlg::kIncludeListId,
-      COptionsDlg::kEntryId,      COptionsDlg::kToEditorId,   COptionsDlg::kNotepadId,
-      COptionsDlg::kAssociatedId, COptionsDlg::kNamedId,      COptionsDlg::kEditorListId,
-      COptionsDlg::kProgramId,    COptionsDlg::kBrowseId,     COptionsDlg::kOkId,
-      COptionsDlg::kCancelId,     COptionsDlg::kDefaultsId};
+      COptionsDlg::kEntryId,      COptionsDlg::kSkipBinaryId, COptionsDlg::kToEditorId,
+      COptionsDlg::kNotepadId,    COptionsDlg::kAssociatedId, COptionsDlg::kNamedId,
+      COptionsDlg::kEditorListId, COptionsDlg::kProgramId,    COptionsDlg::kBrowseId,
+      COptionsDlg::kOkId,         COptionsDlg::kCancelId,     COptionsDlg::kDefaultsId};
   std::vector<QWidget*> controls;
   for (int id : order) {
     controls.push_back(d.findChild<QWidget*>(QString::number(id)));
@@ -86,6 +87,10 @@ TEST_F(OptionsDlgTest, TabFollowsTheTemplateAndNoControlsOverlap) {
       const QRect both = controls[i]->geometry() & controls[k]->geometry();
       EXPECT_TRUE(both.width() <= 1 || both.height() <= 1) << order[i] << " and " << order[k];
     }
+  // The binary switch's text is not cut, and the dialog holds every control.
+  QCheckBox* box = d.SkipBinaryBox();
+  EXPECT_GE(box->width(), box->sizeHint().width());
+  for (QWidget* control : controls) EXPECT_TRUE(d.rect().contains(control->geometry())) << control->objectName().toStdString();
 }
 
 TEST_F(OptionsDlgTest, EntriesAreAddedUpperCaseOnTopAndTheEleventhPushesOneOut) {
@@ -177,17 +182,57 @@ TEST_F(OptionsDlgTest, StoredNamedChoiceWithoutAProgramOpensWithTheSimpleEditor)
 TEST_F(OptionsDlgTest, DefaultsThenCancelChangeNothing) {
   App().Settings().WriteString(CSettings::kSettings, "nList0", "ZIP");
   App().Settings().WriteString(CSettings::kSettings, CSettings::kEName, "/usr/bin/ed");
+  App().Settings().WriteInt(CSettings::kOption, CSettings::kSkipBinary, 0);
   const std::string before = StoredFile();
   COptionsDlg d(App());
   // The start wrote the default lists; the first place now holds ZIP.
   EXPECT_EQ(Entries(d, COptionsDlg::kExcludeListId), (List{"ZIP", "DLL", "BMP"}));
+  EXPECT_FALSE(d.SkipBinaryBox()->isChecked());
   d.Button(COptionsDlg::kDefaultsId)->click();
   EXPECT_EQ(Entries(d, COptionsDlg::kExcludeListId), (List{"EXE", "DLL", "BMP"}));
   EXPECT_EQ(d.ProgramBox()->text(), "");
   EXPECT_FALSE(d.Radio(COptionsDlg::kNamedId)->isEnabled());
+  EXPECT_TRUE(d.SkipBinaryBox()->isChecked());
   d.Button(COptionsDlg::kCancelId)->click();
   EXPECT_EQ(StoredFile(), before);
   EXPECT_EQ(d.result(), QDialog::Rejected);
+  EXPECT_TRUE(App().m_bSkipBinary);  // as the program started; the stored 0 counts from the next start
+}
+
+// "OK" stores the binary switch and hands it to the running program; the
+// next start and the next dialog read it back.
+TEST_F(OptionsDlgTest, TheBinarySwitchRoundTripsThroughOkAndARestart) {
+  auto stored = [this] { return StoredSettings()->ReadInt(CSettings::kOption, CSettings::kSkipBinary, -1); };
+  {
+    COptionsDlg d(App());
+    EXPECT_TRUE(d.SkipBinaryBox()->isChecked());  // the default
+    d.SkipBinaryBox()->click();
+    d.Button(COptionsDlg::kOkId)->click();
+  }
+  EXPECT_EQ(stored(), 0);
+  EXPECT_FALSE(App().m_bSkipBinary);
+  Stop();
+  Start();
+  EXPECT_FALSE(App().m_bSkipBinary);
+  COptionsDlg again(App());
+  EXPECT_FALSE(again.SkipBinaryBox()->isChecked());
+  QTest::keyClick(again.SkipBinaryBox(), Qt::Key_Space);  // ticked from the keyboard
+  again.Button(COptionsDlg::kOkId)->click();
+  EXPECT_EQ(stored(), 1);
+  EXPECT_TRUE(App().m_bSkipBinary);
+}
+
+// A settings file written before the switch existed: binary files are left
+// out, and the dialog shows it so.
+TEST_F(OptionsDlgTest, AnOldSettingsFileOpensWithTheBinarySwitchOn) {
+  Stop();
+  std::ofstream(SettingsPath(), std::ios::trunc)
+      << "[Settings]\nEdType=1017\nHowSh=1026\nnList0=EXE\nnList1=DLL\nyList0=[NULL]\nrList0=TXT\n";
+  Start();
+  EXPECT_TRUE(App().m_bSkipBinary);
+  COptionsDlg d(App());
+  EXPECT_TRUE(d.SkipBinaryBox()->isChecked());
+  EXPECT_EQ(Entries(d, COptionsDlg::kExcludeListId), (List{"EXE", "DLL"}));  // the file was read
 }
 
 // A program path in Latin-1 and an extension in Shift_JIS: "OK" without
