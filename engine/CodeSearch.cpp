@@ -50,9 +50,13 @@ inline std::uint64_t Down(std::uint64_t word, std::uint64_t next, int s) {
 }
 #endif
 
-}  // namespace
-
-int FindShiftJisRun(const unsigned char* b, int n) {
+// Calls accept(i) for every position i below n where a run starts, in
+// order, until it returns true; returns that i, or -1. accept may return a
+// position `skipTo` (through the second argument) below which no run is
+// offered again.
+template <typename Accept>
+int SearchRuns(const unsigned char* b, int n, Accept accept) {
+  int skipTo = 0;
 #if defined(__SSE2__)
   // Classifies 64 bytes at a time into lead and trail bit masks; a run starts
   // where lead, trail, lead, ... line up over eight consecutive bits. The
@@ -65,9 +69,16 @@ int FindShiftJisRun(const unsigned char* b, int n) {
     if (runs) {
       runs &= Down(lead, nextLead, 2) & Down(trail, nextTrail, 3) & Down(lead, nextLead, 4) &
               Down(trail, nextTrail, 5) & Down(lead, nextLead, 6) & Down(trail, nextTrail, 7);
-      if (runs) {
+      while (runs) {
+        if (skipTo > base) {
+          if (skipTo >= base + 64) break;
+          runs &= ~std::uint64_t{0} << (skipTo - base);
+          if (!runs) break;
+        }
         const int i = base + __builtin_ctzll(runs);
-        return i < n ? i : -1;
+        if (i >= n) return -1;
+        if (accept(i, skipTo)) return i;
+        runs &= runs - 1;
       }
     }
     lead = nextLead;
@@ -76,24 +87,26 @@ int FindShiftJisRun(const unsigned char* b, int n) {
   return -1;
 #else
   for (int i = 0; i < n; ++i)
-    if (IsShiftJisRunAt(b + i)) return i;
+    if (i >= skipTo && IsShiftJisRunAt(b + i) && accept(i, skipTo)) return i;
   return -1;
 #endif
 }
 
+}  // namespace
+
+int FindShiftJisRun(const unsigned char* b, int n) {
+  return SearchRuns(b, n, [](int, int&) { return true; });
+}
+
 int FindShiftJisText(const unsigned char* b, int n) {
   Utf8Text utf8(b, n);
-  int from = 0;
-  while (from < n) {
-    const int r = FindShiftJisRun(b + from, n - from);
-    if (r < 0) return -1;
-    const int s = from + r;
-    if (!utf8.Covers(s, s + 8)) return s;
+  return SearchRuns(b, n, [&](int i, int& skipTo) {
+    if (!utf8.Covers(i, i + 8)) return true;
     // In UTF-8 text nearly every position starts a run: the runs that end
     // inside stretches already found well-formed are passed over at once.
-    from = std::max(s + 1, utf8.CoveredEnd() - 7);
-  }
-  return -1;
+    skipTo = std::max(i + 1, utf8.CoveredEnd() - 7);
+    return false;
+  });
 }
 
 int FindEucJpText(const unsigned char* b, int n) {
@@ -120,16 +133,21 @@ int FindEucJpText(const unsigned char* b, int n) {
 }
 
 bool HasHighByte(const unsigned char* b, int n) {
-  // Eight bytes at a time; the compiler turns the loop into vector code.
-  std::uint64_t any = 0;
+  // 64 bytes at a time (the compiler turns the inner loop into vector code),
+  // stopping at the first block that has one.
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, b + i, 8);
-    any |= word;
+  for (; i + 64 <= n; i += 64) {
+    std::uint64_t any = 0;
+    for (int k = 0; k < 64; k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, b + i + k, 8);
+      any |= word;
+    }
+    if (any & 0x8080808080808080ull) return true;
   }
-  for (; i < n; ++i) any |= b[i];
-  return (any & 0x8080808080808080ull) != 0;
+  for (; i < n; ++i)
+    if (b[i] & 0x80) return true;
+  return false;
 }
 
 int FindJisEscape(const unsigned char* b, int n) {

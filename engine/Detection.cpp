@@ -9,6 +9,7 @@
 #include "engine/AheadItem.h"
 #include "engine/BinaryFormat.h"
 #include "engine/CodeSearch.h"
+#include "engine/HeadChecks.h"
 #include "engine/ScanEngine.h"
 #include "platform/Cp932.h"
 #include "platform/EucJp.h"
@@ -131,10 +132,11 @@ void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, 
   int s = -1;
   std::int32_t kind = CResultRecord::kKindShiftJis;
   if (codesearch::HasHighByte(b, n)) {
-    if (eucjp::IsText(b, static_cast<std::size_t>(n))) {
+    if (codesearch::IsEucJpHead(b, n)) {
       kind = CResultRecord::kKindEucJp;
       s = codesearch::FindEucJpText(b, n);
-    } else {
+    } else if (!codesearch::IsUtf8Head(b, n)) {
+      // A head that is UTF-8 text from end to end has no run that is not.
       s = codesearch::FindShiftJisText(b, n);
     }
   }

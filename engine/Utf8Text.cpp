@@ -34,6 +34,14 @@ bool Utf8Text::Covers(int start, int end) {
 int Utf8Text::WellFormedStretchEnd(int a) const {
   int i = a;
   while (i < m_n && m_b[i] >= 0x80) {
+    // The common case first: kana and kanji, three bytes E1-EC or EE-EF
+    // followed by two continuation bytes, no range to check further.
+    const unsigned char lead = m_b[i];
+    if (i + 3 <= m_n && ((lead >= 0xE1 && lead <= 0xEC) || lead >= 0xEE) && lead <= 0xEF) {
+      if ((m_b[i + 1] & 0xC0) != 0x80 || (m_b[i + 2] & 0xC0) != 0x80) return -1;
+      i += 3;
+      continue;
+    }
     // Well-formed sequences, Unicode Table 3-7: no overlong forms, no
     // surrogates, nothing above U+10FFFF.
     const unsigned char b0 = m_b[i];

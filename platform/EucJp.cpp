@@ -1,5 +1,8 @@
 #include "platform/EucJp.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/Cp932.h"
 
 namespace eucjp {
@@ -38,6 +41,23 @@ bool IsText(const unsigned char* bytes, std::size_t n) {
     if (b < 0x80) {
       if (b == 0) return false;
       ++i;
+      // Text is mostly ASCII: eight bytes at a time while none is zero or 0x80 and above.
+      while (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        constexpr std::uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        if (((word - kLow) | word) & kHigh) break;  // a zero byte or a high byte
+        i += 8;
+      }
+      continue;
+    }
+    if (b >= 0xA1 && b != 0xFF) {
+      // A JIS X 0208 pair, the most common character by far.
+      if (i + 1 >= n) break;  // cut off at the end
+      const unsigned char c = bytes[i + 1];
+      if (c < 0xA1 || c == 0xFF) return false;
+      notKatakana = notKatakana || b >= 0xE0 || c >= 0xE0;
+      i += 2;
       continue;
     }
     const int len = CharLength(bytes + i, n - i);

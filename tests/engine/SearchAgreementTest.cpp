@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/HeadChecks.h"
 #include "engine/ScanEngine.h"
+#include "engine/Utf8Text.h"
+#include "platform/EucJp.h"
 #include "tests/engine/ReferenceWalk.h"
 
 namespace {
@@ -56,6 +59,13 @@ TEST(SearchAgreementTest, Utf8AndEucJpTextFindWhatThePlainWalkFinds) {
       {"\xe3\x81\x82", "\xe6\x97\xa5", "\x82\xa0", "\x93\xfa", "\xe0\xa1", "a"},
       {"\xa4\xa2", "\xc6\xfc", "\x8e\xb1", "\x8f\xb0\xa1", "\xe0\xa1", " ", "\x1b$B"},
       {"\xa4\xa2", "\xc6\xfc", "\xe0\xa1", "\xe3\x81\x82", "a"},
+      // The edges of UTF-8's second-byte ranges, well-formed, and each one over.
+      {"\xe0\xa0\x80", "\xed\x9f\xbf", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf", "\xc2\x80", "a"},
+      {"\xe0\xa0\x80", "\xe0\x9f\x80", "\xed\xa0\x80", "\xf0\x8f\xbf\xbf", "\xf4\x90\x80\x80",
+       "\xc1\xbf", "\xf5", "\xef\xbf\xbf", "a"},
+      // Pairs only, with a lone byte now and then that breaks them.
+      {"\xa4\xa2", "\xfe\xfe", "\xe0\xa1", " ", "\xa4\xa2\xa4\xa2\xa4\xa2\xa4\xa2\xa4\xa2\xa4\xa2"},
+      {"\xa4\xa2", "\xc6\xfc", "\xe0\xa1", " ", "\xa1"},
   };
   std::mt19937 random(20261217);
   int found = 0;
@@ -71,7 +81,16 @@ TEST(SearchAgreementTest, Utf8AndEucJpTextFindWhatThePlainWalkFinds) {
           for (int k = repeat(random); k > 0; --k) text += piece;
         }
         text.resize(size);
-        const std::vector<unsigned char> bytes(text.begin(), text.end());
+        std::vector<unsigned char> bytes(text.begin(), text.end());
+        // The whole-head checks, 64 bytes at a time, against the character
+        // by character ones (on the padded bytes they are given).
+        const int n = static_cast<int>(bytes.size());
+        bytes.resize(bytes.size() + 128);
+        ASSERT_EQ(codesearch::IsEucJpHead(bytes.data(), n), eucjp::IsText(bytes.data(), n)) << text;
+        ASSERT_EQ(codesearch::IsUtf8Head(bytes.data(), n),
+                  codesearch::Utf8Text(bytes.data(), n).Covers(0, n))
+            << text;
+        bytes.resize(static_cast<std::size_t>(n));
         const auto expected = ReferenceWalk(bytes.data(), bytes.size());
         found += static_cast<int>(expected.size());
         ASSERT_EQ(Engine(bytes), expected) << "alphabet " << &alphabet - &alphabets[0]
