@@ -11,7 +11,7 @@
 _sokuro_scan()
 {
     local cur prev prefix before word i
-    local -a options=(-h --help --version -r --subfolders --format -j --jobs --defaults)
+    local -a options=(-h --help --version -r --subfolders --format -j --jobs --defaults --binary)
     local -a jobs=(1 2 4 8 16 32 64)
     # "${jobs[*]}" joins with blanks, whatever the user's IFS.
     local IFS=$' \t\n'

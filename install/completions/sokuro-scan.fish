@@ -15,6 +15,7 @@ complete -c sokuro-scan -n "not $__sokuro_scan_alone" -s r -l subfolders -d 'Sca
 complete -c sokuro-scan -n "not $__sokuro_scan_alone" -l format -x -a 'text jsonl' -d 'Output format'
 complete -c sokuro-scan -n "not $__sokuro_scan_alone" -s j -l jobs -x -a '1 2 4 8 16 32 64' -d 'Files to read at once (1 to 64, default 16)'
 complete -c sokuro-scan -n "not $__sokuro_scan_alone" -l defaults -d 'Ignore the stored settings, use the built-in lists'
+complete -c sokuro-scan -n "not $__sokuro_scan_alone" -l binary -d 'Read files of binary formats too'
 
 # The folder to scan. A word starting with '-' is read as an option unless
 # "--" came before it, so such folders are offered only after "--".

@@ -24,7 +24,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Every option of sokuro-scan, as "-<TAB>" has to offer them.
-all_options=(-h --help --version -r --subfolders --format -j --jobs --defaults)
+all_options=(-h --help --version -r --subfolders --format -j --jobs --defaults --binary)
 
 # --- the completion registers a function for sokuro-scan --------------------
 registered=$(BASH_ENV='' bash -c 'source "$1" >/dev/null && complete -p sokuro-scan' _ "$completion" 2>&1)
