@@ -9,15 +9,14 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 
+#include "settings/AtomicFile.h"
 #include "settings/IniText.h"
 
 namespace {
@@ -27,10 +26,8 @@ namespace {
 // rather than losing the user's changes.
 constexpr int kLockWaitMs = 1000;
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
+// The damaged copies kept, "<path>.damaged" to "<path>.damaged100".
+constexpr int kMaxDamagedCopies = 100;
 
 QString QtPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
@@ -70,17 +67,6 @@ CIniDocument ReadStore(const std::string& path) {
   }
   close(fd);
   return CIniDocument::Parse(bytes);
-}
-
-// Replaces the file at `path` (or the file a link there points to) with
-// `text` in one step. False when it cannot be written.
-bool WriteStore(const std::string& path, const std::string& text) {
-  QSaveFile file(QtPath(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  // Uncommitted, the new file is removed and the old one stays.
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-    return false;
-  return file.commit();
 }
 
 // The stored number; false unless `text` is a decimal number in int's range.
@@ -177,7 +163,7 @@ void CSettings::DeleteRoot() {
 }
 
 void CSettings::Record(Change change) {
-  PrepareWrite();
+  PrepareWrite();  // when it fails, Sync() tries again
   change(m_document);
   m_pending.push_back(std::move(change));
   PostSync();
@@ -195,16 +181,18 @@ void CSettings::PostSync() {
 
 void CSettings::Sync() {
   if (m_pending.empty()) return;
-  PrepareWrite();  // the file may have been replaced since the last change
   QDir().mkpath(QFileInfo(QtPath(m_path)).absolutePath());
   QLockFile lock(QtPath(m_path + ".lock"));
   lock.tryLock(kLockWaitMs);
+  // The file may have been replaced since the last change. A damaged store
+  // that stays in place is not written over: it would be lost.
+  if (!PrepareWrite()) return;
 
   const Stamp before = StampOf(m_path);
   CIniDocument merged = ReadStore(m_path);
   for (const Change& change : m_pending) change(merged);
   const std::string text = merged.Serialize();
-  if ((!before.exists && text.empty()) || WriteStore(m_path, text)) m_pending.clear();
+  if ((!before.exists && text.empty()) || atomic_file::ReplaceFile(m_path, text)) m_pending.clear();
   m_document = std::move(merged);
   m_stamp = m_pending.empty() ? StampOf(m_path) : before;
 }
@@ -242,18 +230,18 @@ CSettings::ListSettings CSettings::LoadLists() {
   return lists;
 }
 
-void CSettings::PrepareWrite() {
+bool CSettings::PrepareWrite() {
   // A damaged store cannot be written over (a folder) or would be lost (a
   // file too large or unreadable); moved aside, it leaves the path free for
   // the next write.
   const std::string& path = m_path;
   struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0) return;
-  if (!IsDamaged(st) && access(path.c_str(), R_OK) == 0) return;
-  for (int n = 1; n <= 100; ++n) {
-    std::string aside = path + ".damaged" + (n == 1 ? std::string() : std::to_string(n));
-    if (Exists(aside)) continue;
-    std::rename(path.c_str(), aside.c_str());
-    break;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return true;  // the write decides
+  if (!IsDamaged(st) && access(path.c_str(), R_OK) == 0) return true;
+  for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+    const std::string aside = path + ".damaged" + (n == 1 ? std::string() : std::to_string(n));
+    if (atomic_file::RenameNoReplace(path, aside)) return true;
+    if (errno != EEXIST) return false;
   }
+  return false;
 }

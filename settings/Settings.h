@@ -22,6 +22,20 @@
 // then replaces it in one step (a new file renamed over it) under the lock
 // file "<path>.lock" that QSettings uses too.
 //
+// A failed write leaves the previous file; nothing is reported. The file is
+// replaced only by a complete one: the new text goes to a temporary file in
+// the same folder, and each step (create, write, fsync, close) is checked
+// before the rename, because a full disk or a quota can show at any of them
+// and an empty or half-written file renamed over the old one would lose every
+// setting (AtomicFile.h). On a failure the temporary file is removed, the old
+// file stays byte for byte, and the changes stay pending in memory: they are
+// read back for the rest of the run and written by the next Sync() that
+// succeeds (the next change, or the end of the program, tries again). The lock
+// file is QLockFile's, which removes it again when it cannot be written whole;
+// without the lock the write goes ahead. So a read-only or full home folder
+// costs only the changes of this run: the program runs as usual with them in
+// memory, and no file on disk is lost, cut short or left behind.
+//
 // Damaged stores read as defaults and are repaired by the next write:
 // - Lines that are neither sections nor keys (binary garbage, a truncated
 //   line) are skipped; the values that did parse are read, and the next write
@@ -32,6 +46,9 @@
 //   is renamed to "<path>.damaged" ("<path>.damaged2" ... when that name is
 //   taken), so that the write creates a fresh file while the old one is kept,
 //   not deleted. A store that is only read (sokuro-scan) leaves it as it is.
+//   The move never takes the name of another file; when it fails (a full or
+//   read-only folder), the damaged store stays where it is and nothing is
+//   written over it until a later Sync() can move it.
 // - A readable file that cannot be written (read-only) is left alone: its
 //   values are read, changes stay in memory and are lost.
 
@@ -184,7 +201,8 @@ class CSettings {
   // Applies `change` in memory and keeps it for the next Sync().
   void Record(Change change);
   // Moves a damaged store aside before a change; see the top of this file.
-  void PrepareWrite();
+  // False when a damaged store is still in the way.
+  bool PrepareWrite();
   // Asks the event loop, when there is one, for a Sync() soon.
   void PostSync();
 
