@@ -3,12 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/MountTable.h"
 
@@ -83,36 +83,9 @@ bool CDirReader::Next(Entry& entry) {
   return true;
 }
 
-namespace {
-
-// Names for the magic numbers of statfs, used when the mount table does not
-// know the device. devtmpfs reports the tmpfs magic and is only found by name.
-struct MagicName {
-  unsigned long magic;
-  const char* name;
-};
-constexpr std::array<MagicName, 8> kMagicNames{{
-    {0x9fa0, "proc"},
-    {0x62656572, "sysfs"},
-    {0x1cd1, "devpts"},
-    {0x27e0eb, "cgroup"},
-    {0x63677270, "cgroup2"},
-    {0x64626720, "debugfs"},
-    {0x74726163, "tracefs"},
-    {0x73636673, "securityfs"},
-}};
-
-}  // namespace
-
 std::string CDirReader::FileSystemType() const {
   if (!m_pDir) return {};
-  std::string type = CMountTable::TypeOfDevice(m_identity.device);
-  if (!type.empty()) return type;
-  struct statfs sfs {};
-  if (fstatfs(dirfd(m_pDir), &sfs) != 0) return {};
-  for (const auto& m : kMagicNames)
-    if (static_cast<unsigned long>(sfs.f_type) == m.magic) return m.name;
-  return {};
+  return CMountTable::TypeOfObject(dirfd(m_pDir), m_identity.device);
 }
 
 bool IsPseudoFileSystem(std::string_view type) {
@@ -122,4 +95,16 @@ bool IsPseudoFileSystem(std::string_view type) {
   for (auto p : kPseudo)
     if (type == p) return true;
   return false;
+}
+
+bool ReachedFromAnotherFileSystem(const std::string& path, dev_t device) {
+  std::string_view rest(path);
+  while (rest.size() > 1 && rest.back() == '/') rest.remove_suffix(1);
+  const std::size_t slash = rest.rfind('/');
+  const std::string folder = slash == std::string_view::npos ? std::string(".")
+                             : slash == 0                   ? std::string("/")
+                                                            : std::string(rest.substr(0, slash));
+  struct statx st {};
+  if (statx(AT_FDCWD, folder.c_str(), AT_STATX_DONT_SYNC, STATX_TYPE, &st) != 0) return true;
+  return makedev(st.stx_dev_major, st.stx_dev_minor) != device;
 }

@@ -52,3 +52,9 @@ class CDirReader {
 // from elsewhere: proc, sysfs, devtmpfs, devpts, cgroup (v1 and v2), debugfs,
 // tracefs and securityfs.
 bool IsPseudoFileSystem(std::string_view type);
+
+// Whether the object at `path`, on device `device`, lies on another file
+// system than the folder that holds the path's last name (a link or a mount
+// led there). The folder is resolved as the kernel resolves it now; when it
+// cannot be looked at, the answer is yes.
+bool ReachedFromAnotherFileSystem(const std::string& path, dev_t device);

@@ -1,16 +1,22 @@
 #include "platform/FileHead.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
 
+#include "platform/DirReader.h"
+#include "platform/MountTable.h"
+
 namespace {
+
+constexpr unsigned long kProcMagic = 0x9fa0;
 
 // Opens for reading the very file that `pathFd` (opened with O_PATH) stands
 // for, through /proc/self/fd: a link swapped since cannot send the open
@@ -34,18 +40,67 @@ int ReopenForReading(int pathFd, const std::string& path, const struct statx& st
   return fd;
 }
 
-// Files whose reading takes something away: the kernel's message log in
-// proc, the trace pipes in tracefs (also seen through debugfs).
-bool ReadingConsumes(int pathFd, const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
-  constexpr unsigned long kProc = 0x9fa0, kTracefs = 0x74726163, kDebugfs = 0x64626720;
-  const bool kmsg = name == "kmsg";
-  if (!kmsg && name != "trace_pipe" && name != "trace_pipe_raw") return false;
+// The kernel's message log as an object: proc numbers its own entries once
+// for all its mounts, so kmsg has the same inode number in every proc mount
+// (another mount of proc, a bind mount of the file), whatever name leads to it.
+struct KernelLog {
+  bool known = false;  // false: proc's kmsg cannot be told from its other files
+  ino_t inode = 0;     // 0 with `known`: this kernel has no kmsg
+};
+
+KernelLog FindKernelLog() {
   struct statfs fs {};
-  if (fstatfs(pathFd, &fs) != 0) return true;  // cannot tell: better not
-  const auto type = static_cast<unsigned long>(fs.f_type);
-  return kmsg ? type == kProc : type == kTracefs || type == kDebugfs;
+  struct stat st {};
+  if (statfs("/proc", &fs) != 0 || static_cast<unsigned long>(fs.f_type) != kProcMagic) return {};
+  if (stat("/proc/kmsg", &st) == 0) {
+    // Something mounted over it (a container's mask) is not proc's kmsg.
+    struct statfs own {};
+    if (S_ISREG(st.st_mode) && statfs("/proc/kmsg", &own) == 0 &&
+        static_cast<unsigned long>(own.f_type) == kProcMagic)
+      return {true, st.st_ino};
+    return {};
+  }
+  if (errno == ENOENT) return {true, 0};  // a kernel built without it
+  return {};
+}
+
+// Found once, on whichever thread asks first; read-only from then on.
+const KernelLog& KernelLogIdentity() {
+  static const KernelLog log = FindKernelLog();
+  return log;
+}
+
+// The files of tracefs whose reading takes the trace away from others: the
+// pipes of the top level, of each instance and of each processor, and the
+// raw snapshot. tracefs fixes the names of its files, so the name the kernel
+// gives the object is its identity.
+bool IsTracePipeName(std::string_view name) {
+  return name == "trace_pipe" || name == "trace_pipe_raw" || name == "snapshot_raw";
+}
+
+// Whether reading the regular file `pathFd` stands for (opened with O_PATH;
+// `st` its statx, `type` its file system) would take data away from others:
+// the kernel's message log in proc, the trace pipes in tracefs (also seen
+// through debugfs). Decided on the object, never on the name that led to it.
+// When the object cannot be told apart, it is taken to be one of them.
+bool ConsumesOnRead(int pathFd, const struct statx& st, std::string_view type) {
+  if (type == "proc") {
+    const KernelLog& log = KernelLogIdentity();
+    return !log.known || st.stx_ino == log.inode;
+  }
+  if (type != "tracefs" && type != "debugfs") return false;
+  // A file mounted on its own (a bind mount) shows the name of where it is
+  // mounted, not its own.
+  if ((st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (st.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+    return true;
+  char proc[32];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", pathFd);
+  char real[PATH_MAX];
+  const ssize_t n = readlink(proc, real, sizeof real);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof real) return true;
+  const std::string_view target(real, static_cast<std::size_t>(n));
+  if (target.front() != '/' || target.ends_with(" (deleted)")) return true;
+  return IsTracePipeName(target.substr(target.rfind('/') + 1));
 }
 
 }  // namespace
@@ -53,7 +108,13 @@ bool ReadingConsumes(int pathFd, const std::string& path) {
 bool ReadingConsumesData(const std::string& path) {
   const int pathFd = open(path.c_str(), O_PATH | O_CLOEXEC);
   if (pathFd < 0) return false;
-  const bool consumes = ReadingConsumes(pathFd, path);
+  struct statx st {};
+  bool consumes = false;
+  if (statx(pathFd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &st) == 0 &&
+      S_ISREG(st.stx_mode)) {
+    const dev_t device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    consumes = ConsumesOnRead(pathFd, st, CMountTable::TypeOfObject(pathFd, device));
+  }
   close(pathFd);
   return consumes;
 }
@@ -69,8 +130,9 @@ long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t si
   // On a network file system each step below may cost a round trip to the
   // server; there are three: the lookup of the name (the O_PATH open), the
   // open, the read. The kind and size come from what the lookup brought
-  // (AT_STATX_DONT_SYNC asks the server nothing more), and the read asks for
-  // no more than the size, which a file system may otherwise check first.
+  // (AT_STATX_DONT_SYNC asks the server nothing more), the file system's type
+  // from the mount table, and the read asks for no more than the size, which
+  // a file system may otherwise check first.
   const int pathFd = open(path.c_str(), O_PATH | O_CLOEXEC);
   if (pathFd < 0) {
     failure = errno;
@@ -83,7 +145,16 @@ long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t si
     close(pathFd);
     return -1;
   }
-  if (!S_ISREG(st.stx_mode) || ReadingConsumes(pathFd, path)) {
+  if (!S_ISREG(st.stx_mode)) {
+    close(pathFd);
+    return -1;
+  }
+  // Left alone, by what the object is: a file of /proc, /sys and the like
+  // reached from a folder elsewhere, and a file whose reading changes state.
+  const dev_t device = makedev(st.stx_dev_major, st.stx_dev_minor);
+  const std::string type = CMountTable::TypeOfObject(pathFd, device);
+  if ((IsPseudoFileSystem(type) && ReachedFromAnotherFileSystem(path, device)) ||
+      ConsumesOnRead(pathFd, st, type)) {
     close(pathFd);
     return -1;
   }
@@ -101,6 +172,14 @@ long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t si
     ssize_t r = read(fd, buffer + got, want - got);
     if (r < 0) {
       if (errno == EINTR) continue;
+      // Nothing to give without waiting: a file that behaves as a pipe, whose
+      // bytes come and go. Whether it has some depends on the moment, so it
+      // is left alone rather than named one time and read the next.
+      if (errno == EAGAIN) {
+        close(fd);
+        if (got > 0) return static_cast<long>(got);
+        return -1;
+      }
       failure = errno;
       close(fd);
       return -1;

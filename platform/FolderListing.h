@@ -14,7 +14,11 @@ struct FolderListing {
     bool linksElsewhere = false;  // a link to another file system
   };
   // errno when the folder could not be opened; 0 when it was read (a read
-  // error part-way ends the items, as the end of the folder does).
+  // error part-way ends the items, as the end of the folder does). 0 as well,
+  // with no items, for a folder of a pseudo file system (see
+  // IsPseudoFileSystem) that cannot be opened and was reached from a folder
+  // of another file system: whether to enter it is the scan's to decide by
+  // its file system, which a scan begun elsewhere never enters.
   int error = 0;
   FolderIdentity identity;
   std::string fileSystem;  // see CDirReader::FileSystemType

@@ -1,7 +1,9 @@
 #include "platform/MountTable.h"
 
 #include <sys/sysmacros.h>
+#include <sys/vfs.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -13,7 +15,35 @@ CMountTable& Instance() {
   static CMountTable* table = new CMountTable;
   return *table;
 }
+
+// Names for the magic numbers of statfs, used when the mount table does not
+// know the device. devtmpfs reports the tmpfs magic and is only found by name.
+struct MagicName {
+  unsigned long magic;
+  const char* name;
+};
+constexpr std::array<MagicName, 8> kMagicNames{{
+    {0x9fa0, "proc"},
+    {0x62656572, "sysfs"},
+    {0x1cd1, "devpts"},
+    {0x27e0eb, "cgroup"},
+    {0x63677270, "cgroup2"},
+    {0x64626720, "debugfs"},
+    {0x74726163, "tracefs"},
+    {0x73636673, "securityfs"},
+}};
+
 }  // namespace
+
+std::string CMountTable::TypeOfObject(int fd, dev_t device) {
+  std::string type = TypeOfDevice(device);
+  if (!type.empty()) return type;
+  struct statfs sfs {};
+  if (fstatfs(fd, &sfs) != 0) return {};
+  for (const auto& m : kMagicNames)
+    if (static_cast<unsigned long>(sfs.f_type) == m.magic) return m.name;
+  return {};
+}
 
 std::string CMountTable::TypeOfDevice(dev_t device) {
   CMountTable& t = Instance();

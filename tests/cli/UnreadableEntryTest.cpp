@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/cli/ScanFixture.h"
 #include "tests/cli/ScanProcess.h"
+#include "tests/platform/KernelFiles.h"
 #include "tests/support/TempTree.h"
 
 namespace {
@@ -57,6 +60,55 @@ TEST(UnreadableEntryTest, EachIsNamedAndTheStatusSaysSo) {
   const ScanRun clean = RunScan({"--defaults", tree.Root()});
   EXPECT_EQ(clean.exitCode, 0) << clean.err;
   EXPECT_EQ(clean.err, "");
+}
+
+// Scans the tree (a.txt with Shift_JIS text and links that lead into the
+// kernel's file systems) with one reader and with many: the one finding,
+// nothing on standard error and status 0 each time.
+void ExpectOnlyTheFindingQuietlyForEveryJobs(const TempTree& tree) {
+  for (const char* jobs : {"1", "16", "2"}) {
+    const ScanRun run = RunScan({"-r", "--defaults", "--format", "jsonl", "--jobs", jobs, tree.Root()});
+    EXPECT_EQ(run.exitCode, 0) << "--jobs " << jobs << "\n" << run.err;
+    EXPECT_EQ(run.err, "") << "--jobs " << jobs;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << "--jobs " << jobs << "\n" << run.out;
+    EXPECT_NE(run.out.find(tree.Path("a.txt")), std::string::npos) << "--jobs " << jobs;
+  }
+}
+
+// Under ordinary names: the kernel's message log, and folders and files of
+// /proc and /sys. None is followed and none is named, whichever thread comes
+// to it. With CAP_SYSLOG given up, opening the log would be refused and so
+// named: a scan that stays quiet never opened it.
+TEST(UnreadableEntryTest, LinksIntoProcAndSysAreLeftAloneQuietly) {
+  TempTree tree;
+  tree.WriteFile("a.txt", "abc" + kSjisText);
+  int links = 0;
+  const std::vector<std::pair<const char*, const char*>> targets{
+      {"/proc/kmsg", "log.txt"},        {"/proc/", "proc"},
+      {"/proc/self/", "sub/self"},      {"/proc/self/status", "status.txt"},
+      {"/sys/kernel/", "kernel"},       {"/sys/kernel/uevent_seqnum", "sub/seqnum.txt"},
+      {"/sys/kernel/debug/", "debug"}};
+  for (const auto& [target, name] : targets)
+    if (access(target, F_OK) == 0) tree.Symlink(target, name), ++links;
+  if (links == 0) GTEST_SKIP() << "neither /proc nor /sys here";
+  std::string why;
+  if (access("/proc/kmsg", F_OK) == 0 && !kernelfiles::GiveUpTheKernelLog(&why)) GTEST_SKIP() << why;
+  ExpectOnlyTheFindingQuietlyForEveryJobs(tree);
+}
+
+// The trace pipes of a tracefs instance made for the test, under ordinary
+// names: never opened (inotify would see it), never named.
+TEST(UnreadableEntryTest, LinksToTracePipesAreLeftAloneQuietly) {
+  kernelfiles::TraceInstance trace;
+  if (!trace.Ready()) GTEST_SKIP() << trace.WhyNot();
+  TempTree tree;
+  tree.WriteFile("a.txt", "abc" + kSjisText);
+  tree.Symlink(trace.Pipe(), "notes");
+  tree.Symlink(trace.RawPipe(), "sub/data.txt");
+  kernelfiles::OpenWatch watch({trace.Pipe(), trace.RawPipe()});
+  ASSERT_EQ(watch.WhyNot(), "");
+  ExpectOnlyTheFindingQuietlyForEveryJobs(tree);
+  EXPECT_EQ(watch.Opened(), "");
 }
 
 TEST(UnreadableEntryTest, AReaderThatStopsEarlyEndsTheScanWithStatusOne) {

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/FileHead.h"
+#include "tests/platform/KernelFiles.h"
 #include "tests/support/TempTree.h"
 
 namespace {
@@ -43,18 +46,89 @@ TEST(FileHeadTest, ReadsNoMoreThanTheSizeYetKernelFilesWhole) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 5), "Name:");
 }
 
+struct LeftAloneCase {
+  std::string what;
+  std::string path;
+};
+
+// Each file is not read, not named as unreadable (error 0), and taken for one
+// whose reading changes state when `consumes`.
+void ExpectLeftAlone(const std::vector<LeftAloneCase>& cases, bool consumes) {
+  unsigned char buffer[16];
+  for (const LeftAloneCase& c : cases) {
+    int error = -1;
+    EXPECT_EQ(ReadFileHead(c.path, buffer, sizeof buffer, &error), -1) << c.what;
+    EXPECT_EQ(error, 0) << c.what << ": " << std::strerror(error);
+    EXPECT_EQ(ReadingConsumesData(c.path), consumes) << c.what;
+  }
+}
+
 // Reading the kernel's message log takes the messages away from the system
-// log: a scan never reads it. A file of that name elsewhere is just a file.
-TEST(FileHeadTest, FilesWhoseReadingChangesStateAreNeverRead) {
+// log: a scan never opens it, whatever name leads to it (/proc/self/fd/N is a
+// name in proc itself). With CAP_SYSLOG given up, an attempt to open it would
+// fail and show as an error. A file of that name elsewhere is just a file.
+TEST(FileHeadTest, TheKernelLogIsNeverOpenedWhateverNameLeadsToIt) {
   TempTree tree;
   const std::string plain = tree.WriteFile("kmsg", "not the log");
   unsigned char buffer[16];
   EXPECT_FALSE(ReadingConsumesData(plain));
   EXPECT_EQ(ReadFileHead(plain, buffer, sizeof buffer), 11);
   if (access("/proc/kmsg", F_OK) != 0) GTEST_SKIP() << "no /proc/kmsg here";
-  EXPECT_TRUE(ReadingConsumesData("/proc/kmsg"));
-  EXPECT_EQ(ReadFileHead("/proc/kmsg", buffer, sizeof buffer), -1);
+  std::string why;
+  if (!kernelfiles::GiveUpTheKernelLog(&why)) GTEST_SKIP() << why;
+  const int held = open("/proc/kmsg", O_PATH | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  tree.Symlink("/proc/kmsg", "log.txt");
+  ExpectLeftAlone({{"the log itself", "/proc/kmsg"},
+                   {"a link named log.txt", tree.Path("log.txt")},
+                   {"a link to that link", tree.Symlink(tree.Path("log.txt"), "notes")},
+                   {"a name in proc", "/proc/self/fd/" + std::to_string(held)}},
+                  true);
+  close(held);
+  // The other files of proc are read: a scan begun in /proc reads them.
   EXPECT_FALSE(ReadingConsumesData("/proc/self/status"));
+  EXPECT_GT(ReadFileHead("/proc/self/status", buffer, sizeof buffer), 0);
+}
+
+// tracefs's pipes hand each record to one reader only. Those of an instance
+// made for the test are never opened (inotify would see it), whatever name
+// leads to them; the instance's other files are read.
+TEST(FileHeadTest, TracePipesAreNeverOpenedWhateverNameLeadsToThem) {
+  kernelfiles::TraceInstance trace;
+  if (!trace.Ready()) GTEST_SKIP() << trace.WhyNot();
+  TempTree tree;
+  kernelfiles::OpenWatch watch({trace.Pipe(), trace.RawPipe()});
+  ASSERT_EQ(watch.WhyNot(), "");
+  const int held = open(trace.Pipe().c_str(), O_PATH | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ExpectLeftAlone({{"the pipe itself", trace.Pipe()},
+                   {"a processor's raw pipe", trace.RawPipe()},
+                   {"a link named notes", tree.Symlink(trace.Pipe(), "notes")},
+                   {"a link named data.txt", tree.Symlink(trace.RawPipe(), "data.txt")},
+                   {"a name in proc", "/proc/self/fd/" + std::to_string(held)}},
+                  true);
+  close(held);
+  EXPECT_EQ(watch.Opened(), "");
+  unsigned char buffer[16];
+  EXPECT_FALSE(ReadingConsumesData(trace.Path("buffer_size_kb")));
+  EXPECT_GT(ReadFileHead(trace.Path("buffer_size_kb"), buffer, sizeof buffer), 0);
+}
+
+// A link from an ordinary folder into /proc or /sys is not followed: the file
+// there is left alone, though read by its own path (a scan begun there).
+TEST(FileHeadTest, FilesOfPseudoFileSystemsBehindLinksFromElsewhereAreLeftAlone) {
+  TempTree tree;
+  std::vector<LeftAloneCase> cases;
+  for (const char* target : {"/proc/self/status", "/proc/version", "/sys/kernel/uevent_seqnum",
+                             "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+    if (access(target, R_OK) != 0) continue;
+    unsigned char buffer[16];
+    EXPECT_GT(ReadFileHead(target, buffer, sizeof buffer), 0) << target;
+    const std::string name = "link" + std::to_string(cases.size()) + ".txt";
+    cases.push_back({std::string("a link to ") + target, tree.Symlink(target, name)});
+  }
+  if (cases.empty()) GTEST_SKIP() << "neither /proc nor /sys here";
+  ExpectLeftAlone(cases, false);
 }
 
 // A link flipped between a regular file and a FIFO while it is read again and
