@@ -1,34 +1,27 @@
 #include <QApplication>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "app/AppCommandLine.h"
+#include "app/DisplayCheck.h"
 #include "app/SokuroJApp.h"
-
-namespace {
-
-// Without a display Qt would stop with a message of its own; say what to use.
-bool HaveDisplay() {
-  auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-  };
-  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (const std::optional<int> status = CAppCommandLine::AnswerInfoOptions(argc, argv))
     return *status;
-  if (!HaveDisplay()) {
+  // When none of the platform plugins Qt would try can reach a display, Qt
+  // would print a message of its own and abort; say what to use instead.
+  CDisplayCheck display(argc, argv);
+  if (const std::optional<std::string>& why = display.WhyNoDisplay()) {
     std::fprintf(stderr,
-                 "sokuro: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                 "To scan a folder without a display, use sokuro-scan: sokuro-scan [-r] FOLDER\n");
+                 "sokuro: no display found: %s.\n"
+                 "To scan a folder without a display, use sokuro-scan: sokuro-scan [-r] FOLDER\n",
+                 why->c_str());
     return 2;
   }
   QApplication qapp(argc, argv);
+  display.Release();  // Qt has its own connection now
   CSokuroJApp app;
   if (!app.InitInstance(QApplication::arguments().mid(1))) return 1;
   return app.ExitInstance(QApplication::exec());
