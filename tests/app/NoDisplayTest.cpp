@@ -196,7 +196,14 @@ Outcome RunProgram(const std::vector<std::string>& args, const Env& env, const s
     const std::string name = variable.substr(0, variable.find('='));
     bool drop = env.count(name) > 0;
     for (const char* display : kDisplayVariables) drop = drop || name == display;
-    if (!drop) variables.push_back(variable);
+    if (drop) continue;
+    // A program built with AddressSanitizer meets libxkbcommon-x11's strndup
+    // of atom names when it starts on X; the suppressions the real-window
+    // tests use for it apply here too.
+    if (name == "ASAN_OPTIONS")
+      variables.push_back(variable + ":suppressions=" SOKURO_X11_ASAN_SUPPRESSIONS);
+    else
+      variables.push_back(variable);
   }
   variables.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
   variables.push_back("QT_LOGGING_RULES=qt.qpa.plugin=true");
