@@ -24,6 +24,25 @@ void BuildBusyTree(TempTree& tree) {
   tree.Symlink(tree.Root(), "busy/3/loop");
 }
 
+// With six descriptors (the standard streams, the readers' signal and the two
+// that one read of a file takes) the readers can read only one file at a
+// time; they wait for each other instead of failing files.
+TEST(JobsTest, FewDescriptorsGiveTheSameFindingsForEveryJobs) {
+  TempTree tree;
+  BuildBusyTree(tree);
+  ScanRunOptions limited;
+  limited.descriptors = 6;
+  const ScanRun free = RunScan({"-r", "--format", "jsonl", "--jobs", "1", tree.Root()});
+  const ScanRun serial = RunScan({"-r", "--format", "jsonl", "--jobs", "1", tree.Root()}, limited);
+  ASSERT_EQ(serial.out, free.out) << serial.err;  // the serial scan runs within the limit
+  for (const char* n : {"2", "16", "64"}) {
+    const ScanRun run = RunScan({"-r", "--format", "jsonl", "--jobs", n, tree.Root()}, limited);
+    EXPECT_EQ(run.out, serial.out) << "--jobs " << n;
+    EXPECT_EQ(run.err, serial.err) << "--jobs " << n;
+    EXPECT_EQ(run.exitCode, serial.exitCode) << "--jobs " << n;
+  }
+}
+
 void ExpectSameForEveryJobs(const std::string& folder, const std::vector<std::string>& jobs) {
   for (const char* format : {"jsonl", "text"}) {
     const ScanRun serial = RunScan({"-r", "--format", format, "--jobs", "1", folder});

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +92,12 @@ ScanRun RunScan(const std::vector<std::string>& args, const ScanRunOptions& opti
         dup2(fileno(err), 2) < 0)
       _exit(126);
     if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(126);
+    if (options.descriptors > 0) {
+      // Only the standard streams come along, then the limit.
+      close_range(3, ~0u, 0);
+      const rlimit limit{static_cast<rlim_t>(options.descriptors), static_cast<rlim_t>(options.descriptors)};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    }
     execve(argv[0], argv.data(), env.Envp());
     _exit(127);
   }

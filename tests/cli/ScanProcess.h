@@ -16,6 +16,7 @@ struct ScanRunOptions {
   std::string workingFolder;  // empty: the test's own
   std::string stdoutPath;     // empty: captured; else stdout is opened on it (e.g. /dev/full)
   std::string home;           // HOME, ending with '/'; empty: a fresh folder for this run
+  int descriptors = 0;        // > 0: the program may hold only this many open descriptors
 };
 
 // The settings file sokuro-scan reads when its HOME is `home` (ending with '/').
