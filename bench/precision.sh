@@ -145,15 +145,8 @@ echo "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 ((do_speed)) && [[ -n $baseline ]] || exit 0
 
-elapsed_ns() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo $((end - start))
-}
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
+# shellcheck source=bench/timing.sh
+source "$root/bench/timing.sh"
 
 target=  # the folder both builds scan
 run_scan() { "$scan" -r --defaults --format jsonl "$target"; }

@@ -66,15 +66,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-elapsed_ns() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo $((end - start))
-}
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
+# shellcheck source=bench/timing.sh
+source "$root/bench/timing.sh"
 
 # Times each named runner in turns, `runs` times; prints the medians and each
 # one's ratio to the runner named `base`.
