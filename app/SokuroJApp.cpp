@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QTranslator>
 #include <clocale>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "engine/ResultsTree.h"
 #include "engine/SokuroJDoc.h"
 #include "engine/View.h"
+#include "folders/FvFile.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "platform/ShownPath.h"
@@ -49,11 +51,19 @@ CSokuroJApp::CSokuroJApp(std::unique_ptr<CSettings> settings)
     ClearReadAheadSignal();
     m_idle.Wake();
   });
+  // The folder tree's listings come the same way, from readers of its own.
+  m_pFolderSignal =
+      std::make_unique<QSocketNotifier>(m_folderNodes.ListingSignal(), QSocketNotifier::Read);
+  QObject::connect(m_pFolderSignal.get(), &QSocketNotifier::activated, [this] {
+    m_folderNodes.ClearListingSignal();
+    TakeFolderListings();
+  });
 }
 
 CSokuroJApp::~CSokuroJApp() {
   m_idle.Stop();
   m_pReadAheadSignal.reset();
+  m_pFolderSignal.reset();
   m_pMainFrame.reset();
   if (s_pApp == this) s_pApp = nullptr;
 }
@@ -113,6 +123,26 @@ std::string CSokuroJApp::GetShellFolderPath(const std::string& valueName) {
   return QFile::encodeName(path).toStdString();
 }
 
+void CSokuroJApp::AwaitFolderListing(const CFolderNode& node,
+                                     std::chrono::steady_clock::time_point deadline) {
+  // Taken whether or not it came: the wait may have swallowed the signal of
+  // other listings that did.
+  m_folderNodes.WaitForListing(&node, deadline);
+  TakeFolderListings();
+}
+
+void CSokuroJApp::TakeFolderListings() {
+  if (m_folderNodes.TakeListings().empty() || m_bFolderNoticeDue || !m_pMainFrame) return;
+  // Told from the event loop, not from inside whatever view asked: a view is
+  // never in the middle of its own pass when it hears of listings.
+  m_bFolderNoticeDue = true;
+  QTimer::singleShot(0, m_pMainFrame.get(), [this] {
+    m_bFolderNoticeDue = false;
+    for (CChildFrame* child : m_pMainFrame->ChildFrames())
+      if (FvFile* view = child->FileView()) view->OnFoldersListed();
+  });
+}
+
 int CSokuroJApp::ExitInstance(int exitCode) {
   m_recentFiles.Save(*m_pSettings);
   m_pSettings->Sync();
@@ -134,6 +164,9 @@ bool CSokuroJApp::OnIdle(int count) {
   // and it wants no more time once they are done.
   const bool frameworkMore = count < 1;
   if (count == 0 && m_pMainFrame) m_pMainFrame->OnIdleUpdate();
+  // A listing queued behind readers stuck on a share that went away gets a
+  // reader of its own (the clock's tick brings a period once a second).
+  if (count == 0) m_folderNodes.Poke();
   if (count == 10) {
     // A slice of the scans: pump calls, each advancing every scanning window
     // by one entry, until the queues are empty or the slice's time is spent.

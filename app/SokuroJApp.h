@@ -87,6 +87,22 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
   // folder. Empty otherwise.
   virtual std::string GetShellFolderPath(const std::string& valueName);
   CFolderTree& FolderTree() { return m_folderNodes; }
+  // How long a folder view waits for the listings it asks for before it shows
+  // their items as being listed and goes on (see FvFile::ListAhead): two
+  // frames of the screen, so that on a local disk, where a listing takes
+  // well under a millisecond, the tree never shows that state, and input is
+  // never held up much longer than a frame on a share.
+  static constexpr std::chrono::milliseconds kFolderListingWait{25};
+  std::chrono::milliseconds m_folderListingWait = kFolderListingWait;
+  // Waits for the listing of `node` until `deadline` at most, then puts the
+  // listings that have come into the folder tree (TakeFolderListings).
+  void AwaitFolderListing(const CFolderNode& node, std::chrono::steady_clock::time_point deadline);
+  // Puts the listings that have come into the folder tree; the folder views
+  // of every window are told (OnFoldersListed) once control is back in the
+  // event loop.
+  void TakeFolderListings();
+  // Whether the folder views have yet to hear of listings taken.
+  bool FolderNoticeDue() const { return m_bFolderNoticeDue; }
   // The folder named on the command line, handed once to the first folder
   // view, which selects and scans it; empty afterwards.
   std::string TakeStartFolder() { return std::exchange(m_strStartFolder, {}); }
@@ -122,6 +138,8 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
   std::unique_ptr<CSettings> m_pSettings;
   std::unique_ptr<QTranslator> m_pQtTranslator;  // Qt's own texts in Japanese
   std::unique_ptr<QSocketNotifier> m_pReadAheadSignal;
+  std::unique_ptr<QSocketNotifier> m_pFolderSignal;  // CFolderTree::ListingSignal
+  bool m_bFolderNoticeDue = false;
   std::unique_ptr<CMainFrame> m_pMainFrame;
   CIdleDriver m_idle;
   CRecentFileList m_recentFiles;

@@ -335,6 +335,10 @@ int main(int argc, char** argv) {
   if (existingTree) folderView->SubfoldersBox()->click();
   const Span selectionStart = Now();
   folderView->SelectFolder(folderPath);
+  // A folder whose listing takes longer than the view waits for is followed
+  // on when the listing comes.
+  for (const double deadline = WallNow() + 10000; folderView->IsFollowingPath() && WallNow() < deadline;)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   const Span selection = Since(selectionStart);
   QCoreApplication::processEvents();
   const Span afterSelection = Since(selectionStart);

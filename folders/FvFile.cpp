@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/SokuroJApp.h"
 #include "desktop/FileManager.h"
@@ -130,34 +131,21 @@ void FvFile::OnUpdate(CView*, int) {}
 void FvFile::OnInitialUpdate() {
   LayOut();
   FillTree();
-  // A folder named on the command line goes first. If the tree cannot reach
-  // it (a hidden folder on the way), it is scanned all the same.
   if (const std::string start = m_app.TakeStartFolder(); !start.empty()) {
-    // The tree may not reach it (a hidden folder on the way): then it stops
+    // A folder named on the command line is scanned at once. The tree follows
+    // it as far as the listings allow, and selects it — without a second
+    // scan — only where it gets there: a hidden folder on the way stops it
     // at a folder above, which must not be selected, scanned or remembered.
-    m_bProbing = true;
-    SelectFolder(start);
-    m_bProbing = false;
-    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
-    if (!selected.isEmpty() &&
-        m_app.FolderTree().GetFolderPath(*PositionOf(selected.first())) == start) {
-      OnSelChanged(selected.first());
-    } else {
-      {
-        const QSignalBlocker quiet(m_tree);
-        m_tree->clearSelection();
-        m_tree->setCurrentItem(nullptr);
-      }
-      AddFolderHistory(m_history, start);
-      Doc().StartScan(start, this);
-    }
+    AddFolderHistory(m_history, start);
+    Doc().StartScan(start, this);
+    BeginDescent(start, true);
   } else if (const std::string saved = m_app.Settings().ReadString(CSettings::kCView,
                                                                      CSettings::kStDir, "");
              !saved.empty()) {
-    SelectFolder(saved);
+    BeginDescent(saved, false);
   } else if (std::string home = m_app.GetShellFolderPath("personal"); !home.empty()) {
     if (home.back() != '/') home += '/';
-    SelectFolder(home);
+    BeginDescent(home, false);
   }
   Doc().m_bSubfolders = 0;
   m_subfolders->setChecked(false);
@@ -166,12 +154,19 @@ void FvFile::OnInitialUpdate() {
 void FvFile::FillTree() {
   CFolderTree& model = m_app.FolderTree();
   if (model.empty()) m_app.BuildFolderRoots();
+  // The roots' listings were asked for as the roots were made, perhaps by
+  // another window; each is waited for a moment, as ListAhead waits.
+  const auto deadline = CFolderTree::Clock::now() + m_app.m_folderListingWait;
   for (auto pos = model.Nodes().begin(); pos != model.Nodes().end(); ++pos) {
     if (pos->m_posParent) continue;
     const int image = ImageOfKind(pos->m_nNodeKind);
     QTreeWidgetItem* root = NewItem(pos, image, image);
     m_tree->addTopLevelItem(root);
-    if (pos->m_nSubfolders > 0) InsertChildItems(root);
+    if (!model.RequestListing(pos)) m_app.AwaitFolderListing(*pos, deadline);
+    if (pos->m_nSubfolders == CFolderNode::kNotListed)
+      SetWaiting(root, true);
+    else if (pos->m_nSubfolders > 0)
+      InsertChildItems(root);
   }
 }
 
@@ -205,13 +200,78 @@ void FvFile::InsertChildItems(QTreeWidgetItem* item) {
 }
 
 void FvFile::ListAhead(QTreeWidgetItem* first, int limit) {
-  CFolderTree& model = m_app.FolderTree();
+  // Every listing is asked for first, so that slow ones overlap.
+  std::unordered_set<const CFolderNode*> asked;
   int count = 0;
+  for (QTreeWidgetItem* item = first; item && count < limit; item = m_tree->itemBelow(item), ++count)
+    AskForListing(PositionOf(item), asked);
+  // Listings that come within a moment are used at once, as if the folders
+  // were read here: on a local disk the tree grows in place, with no state
+  // of waiting to be seen. Slower ones come later (OnFoldersListed), and
+  // their items wait with their expand buttons. Only listings asked for now
+  // are waited for: one asked for earlier has had its moment.
+  const auto deadline = CFolderTree::Clock::now() + m_app.m_folderListingWait;
+  count = 0;
   for (QTreeWidgetItem* item = first; item && count < limit; item = m_tree->itemBelow(item), ++count) {
     const CFolderTree::Position pos = PositionOf(item);
-    if (pos->m_nSubfolders == CFolderNode::kNotListed) model.ListSubfolders(pos);
+    AskForListing(pos, asked);  // an item that has come into view meanwhile
+    if (asked.count(&*pos)) m_app.AwaitFolderListing(*pos, deadline);
+    if (pos->m_nSubfolders == CFolderNode::kNotListed)
+      SetWaiting(item, true);
+    else if (item->childCount() == 0 && pos->m_nSubfolders > 0)
+      InsertChildItems(item);
+  }
+}
+
+void FvFile::AskForListing(CFolderTree::Position pos, std::unordered_set<const CFolderNode*>& asked) {
+  CFolderTree& model = m_app.FolderTree();
+  if (pos->m_nSubfolders != CFolderNode::kNotListed || model.IsBeingListed(*pos)) return;
+  model.RequestListing(pos);
+  asked.insert(&*pos);
+}
+
+void FvFile::SetWaiting(QTreeWidgetItem* item, bool waiting) {
+  if (item->data(0, kWaitingRole).toBool() == waiting) return;
+  item->setData(0, kWaitingRole, waiting);
+  item->setChildIndicatorPolicy(waiting ? QTreeWidgetItem::ShowIndicator
+                                        : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  const QString note = waiting ? QStringLiteral("読み込み中") : QString();
+  item->setToolTip(0, note);
+  item->setData(0, Qt::AccessibleDescriptionRole, note);
+  if (waiting) m_waitingItems.push_back(item);
+}
+
+void FvFile::OnFoldersListed() {
+  // The items that waited: those whose folder has subfolders get them, as
+  // the pass that asked would have given them.
+  std::vector<QTreeWidgetItem*> waiting;
+  waiting.swap(m_waitingItems);
+  for (QTreeWidgetItem* item : waiting) {
+    const CFolderTree::Position pos = PositionOf(item);
+    if (pos->m_nSubfolders == CFolderNode::kNotListed) {
+      m_waitingItems.push_back(item);
+      continue;
+    }
+    SetWaiting(item, false);
     if (item->childCount() == 0 && pos->m_nSubfolders > 0) InsertChildItems(item);
   }
+  if (m_descent.waiting && PositionOf(m_descent.match)->m_nSubfolders != CFolderNode::kNotListed) {
+    // The path goes on below the folder whose listing it waited for, as
+    // SelectPathBelow would have gone on had the listing been there.
+    m_descent.waiting = false;
+    QTreeWidgetItem* match = m_descent.match;
+    QTreeWidgetItem* start = m_descent.start;
+    const std::string rest = m_descent.rest;
+    if (match->childCount() == 0) ListAhead(match, kDescentAheadLimit);
+    if (match->childCount() == 0) {
+      Select(start);
+      EndDescent();
+    } else {
+      FollowPath(match->child(0), rest);
+    }
+  }
+  // Children put under an open item have come into view.
+  OnItemExpanded();
 }
 
 void FvFile::OnItemExpanded() {
@@ -223,7 +283,9 @@ void FvFile::OnItemExpanded() {
 }
 
 void FvFile::Select(QTreeWidgetItem* item) {
+  m_bProbing = m_descent.probing;
   m_tree->setCurrentItem(item);
+  m_bProbing = false;
   m_tree->scrollToItem(item);  // also opens the folders above it
   // Sideways too: a deep folder's name is to the right of what shows.
   const QRect shown = m_tree->visualItemRect(item);
@@ -234,6 +296,8 @@ void FvFile::Select(QTreeWidgetItem* item) {
 
 void FvFile::OnSelChanged(QTreeWidgetItem* current) {
   if (!current || m_bProbing) return;
+  // A choice of the user's ends a path still being followed.
+  m_descent = {};
   const std::string path = m_app.FolderTree().GetFolderPath(*PositionOf(current));
   AddFolderHistory(m_history, path);
   Doc().StartScan(path, this);
@@ -260,7 +324,15 @@ void FvFile::AddFolderHistory(QComboBox* combo, const std::string& path) {
 }
 
 void FvFile::OnHistorySelChange(int index) {
-  SelectFolder(m_history->itemData(index, kHistoryPathRole).toByteArray().toStdString());
+  BeginDescent(m_history->itemData(index, kHistoryPathRole).toByteArray().toStdString(), false);
+}
+
+void FvFile::BeginDescent(const std::string& path, bool probing) {
+  m_descent = {};
+  m_descent.probing = probing;
+  m_descent.target = path;
+  SelectFolder(path);
+  if (!m_descent.waiting) EndDescent();
 }
 
 void FvFile::SelectFolder(const std::string& path) {
@@ -276,8 +348,28 @@ void FvFile::SelectFolder(const std::string& path) {
     root->setExpanded(true);
     root->setExpanded(false);
   }
-  SelectPathBelow(m_tree->topLevelItem(0), path);
+  FollowPath(m_tree->topLevelItem(0), path);
   m_tree->setFocus(Qt::OtherFocusReason);
+}
+
+void FvFile::FollowPath(QTreeWidgetItem* start, const std::string& path) {
+  SelectPathBelow(start, path);
+  if (!m_descent.waiting) EndDescent();
+}
+
+void FvFile::EndDescent() {
+  if (m_descent.probing) {
+    // The folder named on the command line is selected only where the tree
+    // reached it; anything above it is not.
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    if (!selected.isEmpty() &&
+        m_app.FolderTree().GetFolderPath(*PositionOf(selected.first())) != m_descent.target) {
+      const QSignalBlocker quiet(m_tree);
+      m_tree->clearSelection();
+      m_tree->setCurrentItem(nullptr);
+    }
+  }
+  m_descent = {};
 }
 
 void FvFile::SelectPathBelow(QTreeWidgetItem* start, const std::string& path) {
@@ -304,6 +396,14 @@ void FvFile::SelectPathBelow(QTreeWidgetItem* start, const std::string& path) {
       return;
     }
     if (match->childCount() == 0) ListAhead(match, kDescentAheadLimit);
+    if (match->childCount() == 0 && PositionOf(match)->m_nSubfolders == CFolderNode::kNotListed) {
+      // Its listing has not come: the path is followed on when it does.
+      m_descent.waiting = true;
+      m_descent.start = start;
+      m_descent.match = match;
+      m_descent.rest = std::move(after);
+      return;
+    }
     if (match->childCount() == 0) {
       Select(start);
       return;

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/CmdTarget.h"
@@ -43,6 +44,7 @@ class FvFile : public QWidget, public CView, public CCmdTarget {
   static constexpr int kPositionRole = Qt::UserRole;
   static constexpr int kImageRole = Qt::UserRole + 1;
   static constexpr int kSelectedImageRole = Qt::UserRole + 2;
+  static constexpr int kWaitingRole = Qt::UserRole + 3;  // true while its folder is being listed
   static constexpr int kHistoryPathRole = Qt::UserRole;  // the entry's path as bytes
 
   explicit FvFile(CSokuroJApp& app, QWidget* parent = nullptr);
@@ -69,6 +71,13 @@ class FvFile : public QWidget, public CView, public CCmdTarget {
   // Opens the selected folder in the desktop's file manager.
   virtual void GoToFolder();
 
+  // Folder listings have come (see CFolderTree): the items that waited for
+  // them get their children, a path being followed goes on, and the pass
+  // over the visible items runs again for what has come into view.
+  void OnFoldersListed();
+  // Whether the view waits for a listing to go on following a path.
+  bool IsFollowingPath() const { return m_descent.waiting; }
+
   QTreeWidget* Tree() const { return m_tree; }
   QComboBox* History() const { return m_history; }
   QCheckBox* SubfoldersBox() const { return m_subfolders; }
@@ -89,8 +98,31 @@ class FvFile : public QWidget, public CView, public CCmdTarget {
   void LayOut();
   void FillTree();
   void ListAhead(QTreeWidgetItem* first, int limit);
+  // Asks for the node's listing unless it is listed or asked for; what it
+  // asks for goes into `asked`.
+  void AskForListing(CFolderTree::Position pos, std::unordered_set<const CFolderNode*>& asked);
   void Select(QTreeWidgetItem* item);
+  // An item whose folder is being listed keeps its expand button and says
+  // so to assistive technology until the listing comes.
+  void SetWaiting(QTreeWidgetItem* item, bool waiting);
+  // Following a path (SelectFolder): begun, gone on when a listing it waits
+  // for comes, ended.
+  void BeginDescent(const std::string& path, bool probing);
+  void FollowPath(QTreeWidgetItem* start, const std::string& path);
+  void EndDescent();
   bool m_bProbing = false;  // selecting the start folder: no scan, no history yet
+  struct Descent {
+    bool waiting = false;  // for the listing of `match`
+    // Following the folder named on the command line, which is scanned
+    // already: the tree selects it only when it gets there, quietly.
+    bool probing = false;
+    std::string target;
+    QTreeWidgetItem* start = nullptr;  // selected when the path leads no further
+    QTreeWidgetItem* match = nullptr;
+    std::string rest;  // the path below `match`
+  };
+  Descent m_descent;
+  std::vector<QTreeWidgetItem*> m_waitingItems;
   QTreeWidgetItem* NewItem(CFolderTree::Position pos, int image, int selectedImage) const;
 
   void OnItemExpanded();

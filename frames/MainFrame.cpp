@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 #include "app/SokuroJApp.h"
@@ -44,6 +45,9 @@ namespace {
 
 constexpr const char* kCaption = "Sokuro";
 constexpr const char* kIdleMessage = "レディ";
+// How long a folder's listing for the tree is outstanding before the message
+// pane names it.
+constexpr std::chrono::milliseconds kListingShownAfter{500};
 
 QString Prompt(int id) {
   const QString s = QString::fromUtf8(res::CommandString(id));
@@ -324,6 +328,25 @@ void CMainFrame::UpdateMessagePane() {
   } else if (m_bShowingFile) {
     m_panes[0]->setText("end");
     m_bShowingFile = 0;
+  } else {
+    UpdateListingMessage();
+  }
+}
+
+void CMainFrame::UpdateListingMessage() {
+  // With no scan to show, a folder of the tree whose listing has not come
+  // for a while (a slow share, or one whose server went away) is named, so
+  // that its waiting expand button is explained; the idle text comes back
+  // once nothing is being listed any more. Quick listings never show.
+  CFolderTree::Clock::time_point since;
+  const std::string listing = m_app.FolderTree().OldestListing(&since);
+  if (!listing.empty() && CFolderTree::Clock::now() - since >= kListingShownAfter) {
+    m_panes[0]->setText(QStringLiteral("フォルダーを読み込み中: ") +
+                        QString::fromStdString(ShownPath(listing)));
+    m_bShowingListing = true;
+  } else if (listing.empty() && m_bShowingListing) {
+    m_panes[0]->setText(QString::fromUtf8(kIdleMessage));
+    m_bShowingListing = false;
   }
 }
 

@@ -85,6 +85,7 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
   void UpdateActionStates(const QList<QAction*>& actions);
   void UpdateStatusPanes();
   void UpdateMessagePane();
+  void UpdateListingMessage();
   void UpdateLockPanes();
   void WidenMessagePane(bool wide);
   void UpdateWindowList();
@@ -108,6 +109,7 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
   bool m_bPromptShown = false;  // a menu or tool bar prompt covers pane 0
 
   std::int32_t m_bShowingFile = 0;
+  bool m_bShowingListing = false;  // pane 0 names a folder being listed for the tree
   const std::int32_t m_nDatePane = 4;
   const std::int32_t m_nTimePane = 5;
 };

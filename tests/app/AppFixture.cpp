@@ -19,6 +19,7 @@ void AppFixture::Start(const QStringList& arguments) {
   m_app->m_exitProcess = [this](int code) { m_exitCode = code; };
   m_app->m_fileDialog = [this](bool, const QString&) { return m_nextFileName; };
   if (ReadsInTurn()) ReadInTurn();
+  m_app->m_folderListingWait = FolderListingWait();
   ASSERT_TRUE(m_app->InitInstance(arguments));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
 }

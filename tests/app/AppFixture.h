@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -48,6 +49,11 @@ class AppFixture : public ::testing::Test {
   void ReadInTurn() { App().SetReadAhead(0, true); }
   // Whether Start has the new application read in turn from the beginning.
   virtual bool ReadsInTurn() const { return false; }
+  // How long the folder views wait for a listing before going on without it
+  // (CSokuroJApp::m_folderListingWait). Long by default, so that the tree on
+  // the tests' local folders grows in place however busy the machine is, as
+  // it does on a local disk; 0 has every listing come later.
+  virtual std::chrono::milliseconds FolderListingWait() const { return std::chrono::seconds(20); }
   // Ends it as closing the main window does.
   void Stop();
 

@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,13 @@ std::vector<std::string> ChildNames(CFolderTree& tree, CFolderTree::Position pos
   return names;
 }
 
+// Puts every listing asked for into the tree, once it has come.
+void Settle(CFolderTree& tree) {
+  ASSERT_TRUE(tree.WaitForListing(nullptr, CFolderTree::Clock::now() + std::chrono::seconds(20)));
+  tree.TakeListings();
+  ASSERT_FALSE(tree.HasOutstandingListings());
+}
+
 CFolderTree::Position Find(CFolderTree& tree, const std::string& path) {
   for (auto it = tree.Nodes().begin(); it != tree.Nodes().end(); ++it)
     if (tree.GetFolderPath(*it) == path) return it;
@@ -30,6 +40,7 @@ TEST(FolderTreeTest, RootsComeInOrderWithTheirPaths) {
   TempTree desktop, home;
   CFolderTree tree;
   tree.BuildFolderRoots(desktop.Root(), home.Root());
+  Settle(tree);
   std::vector<const CFolderNode*> roots;
   for (const CFolderNode& node : tree.Nodes())
     if (!node.m_posParent) roots.push_back(&node);
@@ -51,6 +62,7 @@ TEST(FolderTreeTest, MissingDesktopIsLeftOut) {
   TempTree home;
   CFolderTree tree;
   tree.BuildFolderRoots("", home.Root());
+  Settle(tree);
   int roots = 0;
   for (const CFolderNode& node : tree.Nodes()) roots += node.m_posParent == nullptr;
   EXPECT_EQ(roots, 2);
@@ -66,6 +78,7 @@ TEST(FolderTreeTest, ListsFoldersOnlyOneLevelAtATimeAndOnlyOnce) {
   home.Symlink(home.Path("file.txt"), "file-link");
   CFolderTree tree;
   tree.BuildFolderRoots("", home.Root());
+  Settle(tree);
   auto root = Find(tree, home.Root());
   ASSERT_NE(root, tree.Nodes().end());
   EXPECT_EQ(root->m_nSubfolders, 3);
@@ -93,6 +106,7 @@ TEST(FolderTreeTest, UnreadableOrEmptyFolderCountsZero) {
   home.MakeDir("empty");
   CFolderTree tree;
   tree.BuildFolderRoots("", home.Root());
+  Settle(tree);
   auto empty = Find(tree, home.Path("empty/"));
   ASSERT_NE(empty, tree.Nodes().end());
   EXPECT_EQ(tree.ListSubfolders(empty), 0);
@@ -100,6 +114,7 @@ TEST(FolderTreeTest, UnreadableOrEmptyFolderCountsZero) {
 
   CFolderTree gone;
   gone.BuildFolderRoots("", home.Path("missing/"));
+  Settle(gone);
   int personal = 0;
   for (const CFolderNode& node : gone.Nodes()) {
     if (node.m_nNodeKind != CFolderNode::kKindPersonal) continue;
@@ -107,6 +122,41 @@ TEST(FolderTreeTest, UnreadableOrEmptyFolderCountsZero) {
     EXPECT_EQ(node.m_nSubfolders, 0);
   }
   EXPECT_EQ(personal, 1);
+}
+
+TEST(FolderTreeTest, ListingsAreAskedForOnceAndComeFromAReader) {
+  TempTree home;
+  home.MakeDir("Work/2001");
+  home.MakeDir("Work/2002");
+  CFolderTree tree;
+  tree.BuildFolderRoots("", home.Root());
+  Settle(tree);
+  auto work = Find(tree, home.Path("Work/"));
+  ASSERT_NE(work, tree.Nodes().end());
+
+  EXPECT_FALSE(tree.RequestListing(work));
+  EXPECT_TRUE(tree.IsBeingListed(*work));
+  EXPECT_FALSE(tree.RequestListing(work));  // asked for once
+  CFolderTree::Clock::time_point since;
+  EXPECT_EQ(tree.OldestListing(&since), home.Path("Work/"));
+  EXPECT_LE(since, CFolderTree::Clock::now());
+  // The signal says it came; it is in the list once taken, not before.
+  pollfd fd{tree.ListingSignal(), POLLIN, 0};
+  EXPECT_EQ(poll(&fd, 1, 20000), 1);
+  tree.ClearListingSignal();
+  ASSERT_TRUE(tree.WaitForListing(&*work, CFolderTree::Clock::now() + std::chrono::seconds(20)));
+  EXPECT_EQ(work->m_nSubfolders, CFolderNode::kNotListed);
+
+  const std::vector<CFolderTree::Position> listed = tree.TakeListings();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed.front(), work);
+  EXPECT_EQ(work->m_nSubfolders, 2);
+  EXPECT_EQ(ChildNames(tree, work), (std::vector<std::string>{"2001", "2002"}));
+  EXPECT_FALSE(tree.IsBeingListed(*work));
+  EXPECT_EQ(tree.OldestListing(), "");
+  EXPECT_TRUE(tree.RequestListing(work));  // listed: never again
+  EXPECT_FALSE(tree.HasOutstandingListings());
+  EXPECT_EQ(poll(&fd, 1, 0), 0);
 }
 
 }  // namespace

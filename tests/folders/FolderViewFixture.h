@@ -65,6 +65,19 @@ class FolderViewFixture : public AppFixture {
     return QPoint(std::min(rect.left() + 8, view.Tree()->viewport()->width() - 1), rect.center().y());
   }
 
+  // Runs events until the folder tree has every listing it asked for and
+  // every view has taken them in, following no path any more.
+  bool Settle() {
+    return WaitFor(
+        [&] {
+          if (App().FolderTree().HasOutstandingListings() || App().FolderNoticeDue()) return false;
+          for (CChildFrame* child : Frame().ChildFrames())
+            if (child->FileView()->IsFollowingPath()) return false;
+          return true;
+        },
+        20000);
+  }
+
   void PumpToEnd() {
     for (int i = 0; i < 100000; ++i) {
       bool busy = false;

@@ -34,7 +34,29 @@ constexpr const char* kShiftJisText = "abc\x93\xfa\x96\x7b\x8c\xea\x82\xc5 text\
 
 using FvFileTest = FolderViewFixture;
 
-TEST_F(FvFileTest, NewWindowSelectsTheSavedFolderElseWhereItStopsElseHome) {
+// What the tree selects, scans and remembers is the same whether listings
+// come at once (a local disk) or later (a share): here they come later.
+class FvFilePathTest : public FolderViewFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  std::chrono::milliseconds FolderListingWait() const override {
+    return GetParam() ? std::chrono::milliseconds(0) : FolderViewFixture::FolderListingWait();
+  }
+  void StartSettled(const QStringList& arguments = {}) {
+    Start(arguments);
+    ASSERT_TRUE(Settle());
+  }
+  void Follow(const std::string& path) {
+    View().SelectFolder(path);
+    ASSERT_TRUE(Settle());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Listings, FvFilePathTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "ComeLater" : "ComeAtOnce";
+                         });
+
+TEST_P(FvFilePathTest, NewWindowSelectsTheSavedFolderElseWhereItStopsElseHome) {
   m_data.WriteFile("a/b/x.txt", kShiftJisText);
   m_data.MakeDir("a/c");
   struct Case {
@@ -48,7 +70,7 @@ TEST_F(FvFileTest, NewWindowSelectsTheSavedFolderElseWhereItStopsElseHome) {
   };
   for (const Case& c : cases) {
     SaveStartFolder(c.saved);
-    Start();
+    StartSettled();
     EXPECT_EQ(SelectedPath(View()), c.selected) << c.saved;
     EXPECT_EQ(Doc().m_strFolder, c.selected) << c.saved;
     EXPECT_EQ(View().HistoryEntries(), std::vector<std::string>{c.selected});
@@ -169,11 +191,11 @@ TEST_F(FvFileTest, HistoryKeepsTwentyAndAChosenEntryMovesToTheFront) {
   EXPECT_EQ(history[1], m_data.Path("Case/"));
 }
 
-TEST_F(FvFileTest, PathsAreFollowedAsFarAsTheyLead) {
+TEST_P(FvFilePathTest, PathsAreFollowedAsFarAsTheyLead) {
   m_data.MakeDir("a/b/c/d/e");
   m_data.MakeDir("a/b/c/d/f");
   m_data.MakeDir("a/b/c2");
-  Start();
+  StartSettled();
   struct Case {
     std::string path;
     std::string selected;
@@ -189,18 +211,18 @@ TEST_F(FvFileTest, PathsAreFollowedAsFarAsTheyLead) {
       {"relative/path/", "/"},
   };
   for (const Case& c : cases) {
-    View().SelectFolder(c.path);
+    Follow(c.path);
     EXPECT_EQ(SelectedPath(View()), c.selected) << c.path;
     EXPECT_EQ(Doc().m_strFolder, c.selected) << c.path;
     EXPECT_TRUE(View().Tree()->hasFocus() || !QApplication::focusWidget());
   }
 }
 
-TEST_F(FvFileTest, ExpandingListsOneLevelAheadOfWhatIsVisible) {
+TEST_P(FvFilePathTest, ExpandingListsOneLevelAheadOfWhatIsVisible) {
   m_data.MakeDir("p/withsub/inner");
   m_data.MakeDir("p/plain");
   SaveStartFolder(m_data.Root());
-  Start();
+  StartSettled();
   QTreeWidgetItem* data = FindItem(View(), m_data.Root());
   ASSERT_NE(data, nullptr);
   // The selected folder is visible, so its subfolder "p" is in place already.
@@ -209,12 +231,14 @@ TEST_F(FvFileTest, ExpandingListsOneLevelAheadOfWhatIsVisible) {
   EXPECT_EQ(p->childCount(), 0);  // not visible yet, so not listed
 
   data->setExpanded(true);  // "p" comes into view: its subfolders are put in
+  ASSERT_TRUE(Settle());
   ASSERT_EQ(p->childCount(), 2);
   EXPECT_EQ(p->child(0)->text(0), "plain");  // sorted by name
   EXPECT_EQ(p->child(1)->text(0), "withsub");
   EXPECT_EQ(p->child(1)->childCount(), 0);
 
   p->setExpanded(true);
+  ASSERT_TRUE(Settle());
   // Only the folder with subfolders shows an expand button.
   EXPECT_EQ(p->child(0)->childCount(), 0);
   EXPECT_EQ(p->child(1)->childCount(), 1);
@@ -288,23 +312,26 @@ TEST_F(FvFileTest, JapaneseFolderNamesAreFollowedAndScanned) {
   EXPECT_EQ(FindingFiles(Doc()), std::vector<std::string>{m_data.Path("日本語/資料 (旧)/memo.txt")});
 }
 
-TEST_F(FvFileTest, FolderOnTheCommandLineIsScannedEvenWhenTheTreeCannotReachIt) {
+TEST_P(FvFilePathTest, FolderOnTheCommandLineIsScannedEvenWhenTheTreeCannotReachIt) {
   m_data.WriteFile("shown/a.txt", kShiftJisText);
   m_data.WriteFile(".hidden/b.txt", kShiftJisText);
   for (const std::string& folder : {m_data.Path("shown/"), m_data.Path(".hidden/")}) {
     SaveStartFolder(m_data.Path("shown/"));
     std::string argument = folder;
     argument.pop_back();
-    Start({QString::fromStdString(argument)});
+    StartSettled({QString::fromStdString(argument)});
     EXPECT_EQ(Doc().m_strFolder, folder);
     EXPECT_EQ(Frame().ActiveChild()->windowTitle(), QString::fromStdString(folder));
     // No folder above it is selected, scanned or remembered on the way.
     EXPECT_EQ(View().HistoryEntries(), std::vector<std::string>{folder});
     const bool shown = folder == m_data.Path("shown/");
     EXPECT_EQ(View().Tree()->selectedItems().size(), shown ? 1 : 0);
-    EXPECT_EQ(Doc().m_scanQueue.size(), 1u);
+    // What is scanned is that folder alone.
+    PumpToEnd();
+    EXPECT_EQ(FindingFiles(Doc()), std::vector<std::string>{folder + (shown ? "a.txt" : "b.txt")});
     // A second window starts with the saved folder instead.
     Frame().Execute(res::kIdFileNew);
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(Doc().m_strFolder, m_data.Path("shown/"));
     Stop();
   }
