@@ -45,6 +45,18 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 SlowShare::SlowShare(const std::string& source, int delayMs, int hangAfter) {
+  std::vector<std::string> options;
+  if (hangAfter >= 0) options = {"--hang-after", std::to_string(hangAfter)};
+  Mount(source, delayMs, options);
+}
+
+SlowShare::SlowShare(const std::string& source, int delayMs,
+                     const std::vector<std::string>& options) {
+  Mount(source, delayMs, options);
+}
+
+void SlowShare::Mount(const std::string& source, int delayMs,
+                      const std::vector<std::string>& options) {
   if (access("/dev/fuse", R_OK | W_OK) != 0) {
     m_strWhyNot = "no usable /dev/fuse here, so no slow share can be mounted";
     return;
@@ -61,10 +73,7 @@ SlowShare::SlowShare(const std::string& source, int delayMs, int hangAfter) {
   m_strRoot = mount + "/";
   std::vector<std::string> args{"/usr/bin/python3", SOKURO_SLOWFS, source, mount,
                                 std::to_string(delayMs)};
-  if (hangAfter >= 0) {
-    args.push_back("--hang-after");
-    args.push_back(std::to_string(hangAfter));
-  }
+  args.insert(args.end(), options.begin(), options.end());
   const std::string log = base + "/slowfs.log";
   m_server = Start(args, log);
   for (int i = 0; i < 200 && !IsMounted(); ++i) {
