@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -18,22 +20,65 @@ namespace {
 
 constexpr unsigned long kProcMagic = 0x9fa0;
 
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Whether `fd` is the file `st` describes; closes it when not.
+bool StillTheSame(int fd, const struct statx& st) {
+  struct stat again {};
+  if (fstat(fd, &again) == 0 && again.st_dev == makedev(st.stx_dev_major, st.stx_dev_minor) &&
+      again.st_ino == st.stx_ino)
+    return true;
+  close(fd);
+  return false;
+}
+
+// Out of descriptors: the reopen below needs a second one beside `pathFd`,
+// and reads that hang on a mount whose server went away may hold theirs for
+// good. So the object's path is taken from the kernel, `pathFd` is closed
+// (and set to -1), and that path is opened with no link followed on the way:
+// one descriptor at a time. A name swapped in between can only lead to an
+// object at that very path, and it must be the same file. -1 with errno
+// when it cannot be done (EMFILE as before when the path cannot be had).
+int ReopenWithOneDescriptor(int& pathFd, const struct statx& st, const char* proc) {
+  const int outOf = errno;
+  char real[PATH_MAX];
+  const ssize_t n = readlink(proc, real, sizeof real - 1);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof real - 1 || real[0] != '/') {
+    errno = outOf;
+    return -1;
+  }
+  real[n] = '\0';
+  close(pathFd);
+  pathFd = -1;
+  open_how how{};
+  how.flags = kReadFlags;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  const int fd = static_cast<int>(syscall(SYS_openat2, AT_FDCWD, real, &how, sizeof how));
+  if (fd < 0) {
+    if (errno == ENOSYS) errno = outOf;
+    return -1;
+  }
+  if (!StillTheSame(fd, st)) {
+    errno = 0;  // replaced meanwhile: left alone, not unreadable
+    return -1;
+  }
+  return fd;
+}
+
 // Opens for reading the very file that `pathFd` (opened with O_PATH) stands
 // for, through /proc/self/fd: a link swapped since cannot send the open
 // elsewhere. Without /proc (a bare chroot) the path is opened again and must
 // still name the same file; only there can a swap reach another object.
-int ReopenForReading(int pathFd, const std::string& path, const struct statx& st) {
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// `pathFd` is set to -1 when it was closed here.
+int ReopenForReading(int& pathFd, const std::string& path, const struct statx& st) {
   char proc[32];
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", pathFd);
-  int fd = open(proc, kFlags);
+  int fd = open(proc, kReadFlags);
+  if (fd < 0 && (errno == EMFILE || errno == ENFILE))
+    return ReopenWithOneDescriptor(pathFd, st, proc);
   if (fd >= 0 || errno != ENOENT) return fd;
-  fd = open(path.c_str(), kFlags);
-  struct stat again {};
-  if (fd >= 0 && (fstat(fd, &again) != 0 ||
-                  again.st_dev != makedev(st.stx_dev_major, st.stx_dev_minor) ||
-                  again.st_ino != st.stx_ino)) {
-    close(fd);
+  fd = open(path.c_str(), kReadFlags);
+  if (fd >= 0 && !StillTheSame(fd, st)) {
     errno = 0;  // replaced meanwhile: left alone, not unreadable
     return -1;
   }
@@ -158,9 +203,10 @@ long ReadFileHead(const std::string& path, unsigned char* buffer, std::size_t si
     close(pathFd);
     return -1;
   }
-  const int fd = ReopenForReading(pathFd, path, st);
+  int openPathFd = pathFd;
+  const int fd = ReopenForReading(openPathFd, path, st);
   if (fd < 0) failure = errno;
-  close(pathFd);
+  if (openPathFd >= 0) close(openPathFd);
   if (fd < 0) return -1;
   // One read does it for local files. Read on only while the file is known to
   // be longer than what came (a network file system may hand out less). A

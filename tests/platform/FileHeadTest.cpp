@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,6 +31,53 @@ TEST(FileHeadTest, ReadsRegularFilesThroughLinksAndNothingElse) {
   for (const char* other : {"pipe", "to-pipe.txt", "missing.txt", ""})
     EXPECT_EQ(ReadFileHead(tree.Path(other), buffer, sizeof buffer), -1) << other;
   EXPECT_EQ(ReadFileHead("/dev/null", buffer, sizeof buffer), -1);
+}
+
+// With one descriptor left (the others held, say, by reads hanging on a mount
+// whose server went away), a file is still read, also through a link, and a
+// FIFO behind a link is still never opened.
+TEST(FileHeadTest, OneFreeDescriptorIsEnoughToReadAFile) {
+  TempTree tree;
+  const std::string file = tree.WriteFile("sub/a.txt", "0123456789");
+  tree.Symlink(file, "link.txt");
+  tree.MakeFifo("pipe");
+  tree.Symlink(tree.Path("pipe"), "to-pipe.txt");
+  // Once with descriptors to spare, so that the mount table is known.
+  unsigned char warm[8];
+  ASSERT_EQ(ReadFileHead(file, warm, sizeof warm), 8);
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  // The lowest free descriptor, then a limit that leaves only it.
+  const int free = dup(0);
+  ASSERT_GE(free, 0);
+  close(free);
+  rlimit tight = before;
+  tight.rlim_cur = static_cast<rlim_t>(free) + 1;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const int only = dup(0), second = dup(0);
+  close(only);
+  if (second >= 0) close(second);
+  struct Read {
+    long n;
+    int error;
+    std::string bytes;
+  };
+  std::vector<Read> reads;
+  for (const std::string& path : {file, tree.Path("link.txt"), tree.Path("to-pipe.txt")}) {
+    unsigned char buffer[8] = {};
+    int error = -1;
+    const long n = ReadFileHead(path, buffer, sizeof buffer, &error);
+    reads.push_back({n, error, std::string(reinterpret_cast<char*>(buffer), n > 0 ? n : 0)});
+  }
+  setrlimit(RLIMIT_NOFILE, &before);
+  ASSERT_EQ(only, free);
+  ASSERT_LT(second, 0) << "the limit did not hold";
+  for (int k : {0, 1}) {
+    EXPECT_EQ(reads[k].n, 8) << k << ": " << std::strerror(reads[k].error);
+    EXPECT_EQ(reads[k].bytes, "01234567") << k;
+  }
+  EXPECT_EQ(reads[2].n, -1);
+  EXPECT_EQ(reads[2].error, 0);
 }
 
 // The size a file reports bounds the read, except 0: the kernel's own files
