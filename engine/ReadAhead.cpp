@@ -27,6 +27,8 @@ constexpr auto kSlowRead = std::chrono::milliseconds(1);
 // No read ended for this long while work waits: the readers are taken to be
 // stuck, and a reader is added beyond `threads`.
 constexpr auto kStuckAfter = std::chrono::seconds(1);
+// How long Wait looks again and again for an item before it sleeps.
+constexpr auto kSpinFor = std::chrono::microseconds(50);
 
 }  // namespace
 
@@ -37,25 +39,38 @@ struct CReadAhead::Lane {
     std::chrono::steady_clock::time_point queued;
   };
   std::deque<Job> jobs;
-  int running = 0;
+  int running = 0;      // reads under way, `held` ones included
+  int held = 0;         // reads given up that still hold their slot
   bool listed = false;  // in State::lanes
 };
 
-CReadAhead::Signal::Signal() : m_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+CReadAhead::Signal::Signal() = default;
 
 CReadAhead::Signal::~Signal() {
-  if (m_fd >= 0) close(m_fd);
+  if (m_fd.load() >= 0) close(m_fd.load());
+}
+
+// Made by whoever waits, on the pump's thread; the readers only read it.
+int CReadAhead::Signal::Fd() {
+  if (m_fd.load() < 0) m_fd.store(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+  return m_fd.load();
+}
+
+void CReadAhead::Signal::Arm() {
+  Fd();
+  m_armed.store(true);
 }
 
 void CReadAhead::Signal::Raise() {
   if (!m_armed.exchange(false)) return;
   const std::uint64_t one = 1;
-  [[maybe_unused]] ssize_t written = write(m_fd, &one, sizeof one);
+  [[maybe_unused]] ssize_t written = write(m_fd.load(), &one, sizeof one);
 }
 
 void CReadAhead::Signal::Clear() {
   std::uint64_t count = 0;
-  [[maybe_unused]] ssize_t got = read(m_fd, &count, sizeof count);
+  if (m_fd.load() < 0) return;
+  [[maybe_unused]] ssize_t got = read(m_fd.load(), &count, sizeof count);
 }
 
 struct CReadAhead::State {
@@ -147,10 +162,19 @@ struct CReadAhead::State {
       item->Fill();
       const Clock::duration took = Clock::now() - started;
       item->MarkDone();
-      item.reset();
       lock.lock();
+      const CAheadItem::GivenUp givenUp = item->m_givenUp;
+      item.reset();
+      if (givenUp == CAheadItem::GivenUp::kLeftBehind) {
+        // Counted out of the lane and the readers when left behind: this
+        // reader ends, the others carry on as they were.
+        --s->leftBehind;
+        lane.reset();
+        return;
+      }
       s->lastRead = took;
       --lane->running;
+      if (givenUp == CAheadItem::GivenUp::kHeld) --lane->held;
       lane.reset();
       s->lastProgress = Clock::now();
       if (s->waiting > 0) s->done.notify_all();
@@ -166,7 +190,8 @@ struct CReadAhead::State {
   std::size_t nextLane = 0;
   const int laneCap;
   const int maxThreads;
-  int threads = 0;
+  int threads = 0;     // readers, those left behind not counted
+  int leftBehind = 0;  // readers left behind in reads given up
   int idle = 0;
   int waiting = 0;  // callers in Wait
   Clock::duration lastRead{};  // how long the last read took
@@ -204,16 +229,59 @@ void CReadAhead::Submit(const std::shared_ptr<Lane>& lane, const std::shared_ptr
     s.AddReaderIfDue(m_state);
 }
 
-void CReadAhead::Wait(const CAheadItem& item) {
+void CReadAhead::Wait(const CAheadItem& item, Clock::time_point until) {
+  // On a warm local disk a read takes some microseconds: looking again for
+  // a few of them costs less than going to sleep and being woken, which
+  // would otherwise come for nearly every file (one reader, --jobs 1).
+  const Clock::time_point spinUntil = std::min(until, Clock::now() + kSpinFor);
+  while (!item.Done() && Clock::now() < spinUntil) std::this_thread::yield();
+  if (item.Done()) return;
   State& s = *m_state;
   std::unique_lock lock(s.mutex);
-  while (!item.Done()) {
+  while (!item.Done() && Clock::now() < until) {
     ++s.waiting;
     // Short waits while readers may still be added, so that they come in time.
-    s.done.wait_for(lock, s.threads < s.laneCap ? Clock::duration(kAddAfter) : kStuckAfter);
+    const Clock::time_point next =
+        Clock::now() + (s.threads < s.laneCap ? Clock::duration(kAddAfter) : kStuckAfter);
+    s.done.wait_until(lock, std::min(next, until));
     --s.waiting;
     if (!item.Done()) s.AddReaderIfDue(m_state);
   }
+}
+
+bool CReadAhead::GiveUp(Lane& lane, CAheadItem& item) {
+  State& s = *m_state;
+  std::lock_guard lock(s.mutex);
+  if (item.Done()) return false;
+  for (auto it = lane.jobs.begin(); it != lane.jobs.end(); ++it) {
+    if (it->item.lock().get() == &item) {
+      lane.jobs.erase(it);
+      return true;
+    }
+  }
+  if (item.m_givenUp != CAheadItem::GivenUp::kNo) return true;
+  if (s.leftBehind < kMaxLeftBehind) {
+    item.m_givenUp = CAheadItem::GivenUp::kLeftBehind;
+    ++s.leftBehind;
+    --lane.running;
+    --s.threads;
+    // A read that hung was a slow one: the reads are taken to be slow from
+    // here on, and the reader is replaced at once if work waits.
+    s.lastRead = std::max(s.lastRead, Clock::duration(kSlowRead));
+    if (s.idle > 0)
+      s.work.notify_one();
+    else if (s.OldestRunnable() != Clock::time_point::max())
+      s.Spawn(m_state);
+  } else {
+    item.m_givenUp = CAheadItem::GivenUp::kHeld;
+    ++lane.held;
+  }
+  return true;
+}
+
+bool CReadAhead::Stalled(const Lane& lane) const {
+  std::lock_guard lock(m_state->mutex);
+  return lane.held >= m_state->laneCap;
 }
 
 bool CReadAhead::TakeBack(Lane& lane, const CAheadItem& item) {

@@ -15,6 +15,19 @@
 // hung mount would never let it. The readers are detached and share their
 // state with this object; they end when they find it stopped (or with the
 // process). A reader only ever touches its own item and that state.
+//
+// A read the pump gives up (GiveUp: it did not answer in time) leaves its
+// reader behind: the reader no longer counts against its lane or the number
+// of readers, so another reader takes the lane's next job, and it ends once
+// its read returns, if ever. Each reader left behind costs a thread (most of
+// its stack never touched: sokuro-scan grew by 1.8 MB with 64 of them) and
+// the one or two descriptors its read holds (a hung open holds the file's
+// handle and the one it was to return), for as long as the read hangs; at
+// most kMaxLeftBehind are left behind at once, 64: a few MB and an eighth of
+// the usual 1024 descriptors. Past that, a given-up read keeps its slot in
+// the lane; a lane whose every slot is so held is stalled, and the pump gives
+// up its entries one by one after the timeout without a read (see
+// CScanEngine::ReadAheadFor), until a hung read returns.
 
 #include <atomic>
 #include <memory>
@@ -37,15 +50,18 @@ class CReadAhead {
     ~Signal();
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
-    int Fd() const { return m_fd; }
-    void Arm() { m_armed.store(true); }
+    // The descriptor is made when first asked for (here or by Arm): a
+    // program that never waits on it (sokuro-scan) holds none, which matters
+    // under a low descriptor limit.
+    int Fd();
+    void Arm();
     // By a reader after an item: the descriptor becomes readable if armed.
     void Raise();
     // Empties the descriptor.
     void Clear();
 
    private:
-    const int m_fd;
+    std::atomic<int> m_fd{-1};
     std::atomic<bool> m_armed{false};
   };
 
@@ -65,12 +81,23 @@ class CReadAhead {
   // The item is read only if someone still holds it when its turn comes.
   void Submit(const std::shared_ptr<Lane>& lane, const std::shared_ptr<CAheadItem>& item);
 
-  // Blocks until `item` is done.
-  void Wait(const CAheadItem& item);
+  // Blocks until `item` is done, or until `until` has come.
+  void Wait(const CAheadItem& item,
+            CAheadItem::Clock::time_point until = CAheadItem::Clock::time_point::max());
   // Takes `item` back from `lane` when no reader has started on it yet: the
   // caller, who would otherwise wait for it, reads it itself. False when a
   // reader has it (or it is not on the lane).
   bool TakeBack(Lane& lane, const CAheadItem& item);
+
+  // The pump gives up `item` of `lane`, which did not answer in time: a job
+  // no reader started is dropped; a reader in its read is left behind (see
+  // above). False when the item was done meanwhile: its data is there.
+  bool GiveUp(Lane& lane, CAheadItem& item);
+  // Whether no job of `lane` can start: each of its slots is held by a read
+  // given up while kMaxLeftBehind readers were left behind already.
+  bool Stalled(const Lane& lane) const;
+
+  static constexpr int kMaxLeftBehind = 64;
 
   // Adds a reader when a job has waited for one (see above). Called by the
   // pump at every step; cheap.

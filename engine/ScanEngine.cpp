@@ -73,6 +73,31 @@ void CScanEngine::ClearReadAheadSignal() {
 
 bool CScanEngine::ListsStartFolderInPump() const { return m_pReadAhead && !m_bStepsWait; }
 
+void CScanEngine::SetReadTimeout(std::chrono::steady_clock::duration timeout) {
+  m_readTimeout = std::max(timeout, std::chrono::steady_clock::duration::zero());
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A waiting step looks again this often at an item no reader has begun, whose
+// clock has not started.
+constexpr auto kLookAgain = std::chrono::milliseconds(100);
+
+// When the pump gives up `item`, whose data has not come: `timeout` after its
+// reader began it, or after the pump found it stalled at the head of its
+// queue; max() while neither has happened or it is never given up.
+Clock::time_point GiveUpTime(const CAheadItem& item) {
+  if (item.Timeout() == Clock::duration::zero()) return Clock::time_point::max();
+  const Clock::time_point started = item.StartedAt();
+  if (started != Clock::time_point::max()) return started + item.Timeout();
+  if (item.m_stalledSince != Clock::time_point::max()) return item.m_stalledSince + item.Timeout();
+  return Clock::time_point::max();
+}
+
+}  // namespace
+
 void CScanEngine::PumpScans() {
   if (m_bPumpBusy) return;
   m_bPumpBusy = 1;
@@ -83,12 +108,20 @@ void CScanEngine::PumpScans() {
     auto* doc = dynamic_cast<CSokuroJDoc*>(m_documents[k]);
     if (!doc || doc->m_scanQueue.empty()) continue;
     current = doc->m_scanQueue.front().m_strPath;
+    const HeadStep step = m_pReadAhead ? ReadAheadFor(*doc) : HeadStep::kTake;
     // Its data has not come: the document's turn passes, the entry stays.
-    if (m_pReadAhead && !ReadAheadFor(*doc)) continue;
+    if (step == HeadStep::kLater) continue;
     // Taken off the queue before it is handled, so that whatever a view does
     // on the file's hint (even a new scan) finds a consistent queue.
     CDirEntry entry = std::move(doc->m_scanQueue.front());
     doc->m_scanQueue.pop_front();
+    if (step == HeadStep::kGivenUp) {
+      // Named, and otherwise passed over as an unreadable entry is: a file
+      // still counts as examined, a folder adds no entries.
+      OnNoAnswer(entry.m_strPath, entry.m_pAhead->Timeout());
+      if (!entry.IsFolder()) doc->OnFileScanned();
+      continue;
+    }
     m_pTaken = entry.m_pAhead.get();
     if (!entry.IsFolder()) {
       DetectCodes(entry.m_strPath, &doc->m_scanResults);
@@ -113,17 +146,22 @@ void CScanEngine::AskFor(CSokuroJDoc& doc, CDirEntry& entry) {
   if (!lane) lane = m_pReadAhead->NewLane();
   entry.m_pAhead = std::make_shared<CAheadItem>(
       entry.IsFolder() ? CAheadItem::Kind::kListing : CAheadItem::Kind::kHead, entry.m_strPath,
-      kBytesRead);
+      kBytesRead, m_readTimeout);
   m_pReadAhead->Submit(lane, entry.m_pAhead);
 }
 
-bool CScanEngine::ReadAheadFor(CSokuroJDoc& doc) {
+CScanEngine::HeadStep CScanEngine::ReadAheadFor(CSokuroJDoc& doc) {
   CScanQueue& queue = doc.m_scanQueue;
   // The filter and the subfolder switch as they stand now decide what is
   // read; they are asked again when the entry is taken, since either may
   // change in between.
   const std::size_t ahead = std::min(queue.size(), m_nAheadWindow);
-  for (std::size_t i = 0; i < ahead; ++i) {
+  // Asked for in batches, once half the window has been taken: a reader
+  // then finds several jobs when it wakes, rather than being woken for each
+  // file (on a warm local disk one reader keeps well ahead of the pump).
+  std::size_t looked = 0;
+  while (looked < ahead && queue.at(looked).m_bAheadLooked) ++looked;
+  for (std::size_t i = looked > ahead / 2 ? ahead : looked; i < ahead; ++i) {
     CDirEntry& entry = queue.at(i);
     if (entry.m_bAheadLooked) continue;
     entry.m_bAheadLooked = true;
@@ -131,22 +169,41 @@ bool CScanEngine::ReadAheadFor(CSokuroJDoc& doc) {
   }
   CDirEntry& head = queue.front();
   // A file the filter now turns away is dropped, read or not.
-  if (!NeedsData(doc, head)) return true;
+  if (!NeedsData(doc, head)) return HeadStep::kTake;
   if (!head.m_pAhead) AskFor(doc, head);  // not wanted when it was looked at
-  if (head.m_pAhead->Done()) return true;
-  if (m_bStepsWait) {
+  CAheadItem& item = *head.m_pAhead;
+  if (item.Done()) return HeadStep::kTake;
+  CReadAhead::Lane& lane = *queue.ReadLane();
+  if (item.Timeout() == Clock::duration::zero()) {
+    if (!m_bStepsWait) return HeadStep::kLater;
     // No reader has started on it (on a local disk the readers may lag
     // behind the pump): read it here rather than wait for one to come.
-    CReadAhead::Lane* lane = queue.ReadLane().get();
-    if (lane && m_pReadAhead->TakeBack(*lane, *head.m_pAhead)) {
-      head.m_pAhead->Fill();
-      head.m_pAhead->MarkDone();
+    if (m_pReadAhead->TakeBack(lane, item)) {
+      item.Fill();
+      item.MarkDone();
     } else {
-      m_pReadAhead->Wait(*head.m_pAhead);
+      m_pReadAhead->Wait(item);
     }
-    return true;
+    return HeadStep::kTake;
   }
-  return false;
+  // A read that may be given up is made by a reader, never here.
+  for (;;) {
+    if (item.Done()) return HeadStep::kTake;
+    // An item no reader can begin, its lane's slots all held by hung reads,
+    // gets its time counted from now.
+    if (item.StartedAt() != Clock::time_point::max() || !m_pReadAhead->Stalled(lane))
+      item.m_stalledSince = Clock::time_point::max();
+    else if (item.m_stalledSince == Clock::time_point::max())
+      item.m_stalledSince = Clock::now();
+    const Clock::time_point due = GiveUpTime(item);
+    const Clock::time_point now = Clock::now();
+    if (now >= due)
+      return m_pReadAhead->GiveUp(lane, item) ? HeadStep::kGivenUp : HeadStep::kTake;
+    if (!m_bStepsWait) return HeadStep::kLater;
+    // Until the deadline; an item not begun yet is looked at again shortly,
+    // since its clock starts only when a reader takes it.
+    m_pReadAhead->Wait(item, due != Clock::time_point::max() ? due : now + kLookAgain);
+  }
 }
 
 void CScanEngine::PumpScansFor(std::chrono::steady_clock::duration budget) {
@@ -166,15 +223,19 @@ bool CScanEngine::HasQueuedEntries() const {
 bool CScanEngine::CanStep() const {
   // Armed before looking: data that comes after the look still signals.
   if (m_pReadAhead) m_pReadySignal->Arm();
-  return std::any_of(m_documents.begin(), m_documents.end(), [this](CDocument* document) {
+  const Clock::time_point now = Clock::now();
+  return std::any_of(m_documents.begin(), m_documents.end(), [this, now](CDocument* document) {
     auto* doc = dynamic_cast<CSokuroJDoc*>(document);
     if (!doc || doc->m_scanQueue.empty()) return false;
     const CAheadItem* item = doc->m_scanQueue.front().m_pAhead.get();
-    return !m_pReadAhead || !item || item->Done();
+    // A read due to be given up is a step to take as well.
+    return !m_pReadAhead || !item || item->Done() || now >= GiveUpTime(*item);
   });
 }
 
 void CScanEngine::OnUnreadable(const std::string&, int) {}
+
+void CScanEngine::OnNoAnswer(const std::string&, std::chrono::steady_clock::duration) {}
 
 ListResult CScanEngine::ListFolder(const std::string& folder, CScanQueue& queue) {
   FolderListing listing;

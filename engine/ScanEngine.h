@@ -41,6 +41,19 @@ class CScanEngine {
   // each request after 1 ms, 16 readers came within 1.2x of what the share
   // allows; more added little. On a local disk the number hardly matters.
   static constexpr int kReadAheadThreads = 16;
+  // How long a read of a file's head or a folder's listing may go on before
+  // it is given up. A read on a sound disk or share takes milliseconds, and
+  // well under a second under load: on the test share (tests/support/
+  // slowfs.py, 1 ms a request, served by one Python process) with 64 reads
+  // at once on a 2-core machine busy compiling, none of 2,000 files took
+  // 0.5 s, while a limit of 0.3 s gave up 17 of them. The longest waits that
+  // still end are a disk in standby spinning up (makers give a few seconds,
+  // up to about 10 s for large desktop drives in USB cases) and a share
+  // whose server is reconnecting; a read given up there would be a file
+  // passed over for nothing, and in the window silently, so the limit stays
+  // above them. A read unanswered after 15 s is on a mount whose server has
+  // gone away or on a failing disk: waiting longer only holds up the scan.
+  static constexpr std::chrono::seconds kDefaultReadTimeout{15};
 
   using ExtensionList = std::array<std::string, kListSize>;
 
@@ -72,6 +85,20 @@ class CScanEngine {
   // Whether a scan's first listing is left to the pump (see StartScan).
   bool ListsStartFolderInPump() const;
 
+  // Reads that do not answer: with read-ahead, a file head read or a folder
+  // listing that has gone on for `timeout` (counted from when a reader began
+  // it, not from when it was queued) is given up. Its entry is named to
+  // OnNoAnswer and the pump takes the next entry of the queue, in order; the
+  // reader is left behind in its read (see ReadAhead.h). Every read is then
+  // made on a reader thread, since a read on the pump's own thread could not
+  // be given up: steps that wait (sokuro-scan) wait for a reader, even with
+  // one reader, instead of reading a file no reader has taken yet. Zero:
+  // reads are waited for as long as they take. Without read-ahead the pump
+  // reads each entry itself, and nothing is given up. kDefaultReadTimeout
+  // unless set; a change applies to reads asked for from then on.
+  void SetReadTimeout(std::chrono::steady_clock::duration timeout);
+  std::chrono::steady_clock::duration ReadTimeout() const { return m_readTimeout; }
+
   // Advances every open scan document by one queue entry, in creation order.
   // With read-ahead, a document whose next entry's data has not come yet is
   // passed over (unless steps wait).
@@ -94,6 +121,11 @@ class CScanEngine {
   // the extension filter skips) are not reported. The desktop program shows
   // nothing; sokuro-scan names each on standard error.
   virtual void OnUnreadable(const std::string& path, int error);
+  // A file or folder whose read was given up after `timeout` (see
+  // SetReadTimeout), and so adds nothing. The desktop program shows nothing,
+  // as for an unreadable entry; sokuro-scan names each on standard error and
+  // counts it as unreadable.
+  virtual void OnNoAnswer(const std::string& path, std::chrono::steady_clock::duration timeout);
 
   // Appends an entry for each entry of `folder` (ending with '/') to `queue`,
   // in the file system's order, skipping names that begin with '.'.
@@ -147,15 +179,22 @@ class CScanEngine {
   // The detection alone.
   void DetectPadded(const std::string& path, const unsigned char* b, int n,
                     CResultList* results);
+  // What the pump does with the head entry of a document's queue.
+  enum class HeadStep {
+    kTake,     // handle it now: its data has come, or none is needed
+    kLater,    // its data has not come: the document's turn passes
+    kGivenUp,  // its read did not answer in time: it is dropped
+  };
   // Asks the read-ahead for the data of the entries next in the document's
-  // queue; true when the head entry can be handled now.
-  bool ReadAheadFor(CSokuroJDoc& doc);
+  // queue and tells what to do with the head entry.
+  HeadStep ReadAheadFor(CSokuroJDoc& doc);
   bool NeedsData(const CSokuroJDoc& doc, CDirEntry& entry);
   void AskFor(CSokuroJDoc& doc, CDirEntry& entry);
 
   std::shared_ptr<CReadAhead::Signal> m_pReadySignal;
   std::unique_ptr<CReadAhead> m_pReadAhead;
   bool m_bStepsWait = true;
+  std::chrono::steady_clock::duration m_readTimeout = kDefaultReadTimeout;
   std::size_t m_nAheadWindow = 0;  // entries of a queue looked at ahead
   // The read-ahead's data for the entry the pump is handling, for DetectCodes
   // and ListFolder to use in place of reading; null otherwise.

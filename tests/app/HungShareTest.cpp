@@ -86,4 +86,26 @@ TEST_F(HungShareTest, StopAnotherScanClosingAndTheEndAllWork) {
   std::printf("ending the program: %.1f ms\n", MsSince(start));
 }
 
+// A file whose reads never answer among others: the window waits for it
+// with its path in the message pane, gives it up after the read timeout and
+// shows nothing for it, and finds every other file. No input reaches the
+// window meanwhile and the readers raise no signal for the hung file, so the
+// pump call that gives it up comes from the status bar's one-second clock.
+TEST_F(HungShareTest, AFileThatNeverAnswersIsPassedOverAfterTheTimeout) {
+  TempTree source;
+  for (int i = 0; i < 12; ++i) source.WriteFile("f" + std::to_string(i) + ".txt", kSjis);
+  SlowShare share(source.Root(), 0, {"--hang-reads", "f7.txt"});
+  if (!share.Mounted()) GTEST_SKIP() << share.WhyNot();
+  ASSERT_TRUE(WaitFor([&] { return !App().ScanWorkPending(); }, 20000));  // the home folder
+  App().SetReadTimeout(std::chrono::seconds(2));
+
+  Choose(share.Root());
+  const std::string hung = share.Root() + "f7.txt";
+  ASSERT_TRUE(WaitFor([&] { return Stuck(share.Root()) && Pane0().toStdString() == hung; }, 10000))
+      << Pane0().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return ScansDone(); }, 20000));
+  EXPECT_EQ(Doc().m_scanResults.size(), 11u);
+  for (const CResultRecord& r : Doc().m_scanResults) EXPECT_NE(r.m_strFile, hung);
+}
+
 }  // namespace

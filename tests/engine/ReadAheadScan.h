@@ -2,6 +2,7 @@
 // Running whole scans with and without read-ahead, and what to compare.
 #include <poll.h>
 
+#include <chrono>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -44,21 +45,27 @@ class LoggingView : public CView {
   std::vector<std::string>& m_own;
 };
 
-// Records the entries reported unreadable, in order.
+// Records the entries reported unreadable, and those that did not answer, in order.
 class ReportingEngine : public CScanEngine {
  public:
   void OnUnreadable(const std::string& path, int error) override {
     unreadable.emplace_back(path, error);
   }
+  void OnNoAnswer(const std::string& path, std::chrono::steady_clock::duration) override {
+    noAnswer.push_back(path);
+  }
   std::vector<std::pair<std::string, int>> unreadable;
+  std::vector<std::string> noAnswer;
 };
 
-// Waits (at most a second) for the read-ahead's signal when no document can
-// step; does nothing otherwise.
+// Waits (at most a tenth of a second) for the read-ahead's signal when no
+// document can step; does nothing otherwise. A read that falls due to be
+// given up raises no signal: looking again finds it, as the window's clock
+// does once a second.
 inline void WaitForSignal(CScanEngine& engine) {
   if (!engine.HasQueuedEntries() || engine.CanStep() || engine.ReadAheadSignal() < 0) return;
   pollfd fd{engine.ReadAheadSignal(), POLLIN, 0};
-  poll(&fd, 1, 1000);
+  poll(&fd, 1, 100);
   engine.ClearReadAheadSignal();
 }
 
@@ -75,12 +82,15 @@ struct ScanTranscript {
   std::vector<std::string> hints;
   std::vector<Record> results;
   std::vector<std::pair<std::string, int>> unreadable;
+  std::vector<std::string> noAnswer;
 };
 
 // One scan of `folder` from start to end.
-inline ScanTranscript ScanOnce(const std::string& folder, bool subfolders, int threads,
-                               bool stepsWait) {
+inline ScanTranscript ScanOnce(
+    const std::string& folder, bool subfolders, int threads, bool stepsWait,
+    std::chrono::steady_clock::duration timeout = CScanEngine::kDefaultReadTimeout) {
   ReportingEngine engine;
+  engine.SetReadTimeout(timeout);
   engine.SetReadAhead(threads, stepsWait);
   ScanTranscript out;
   {
@@ -94,5 +104,6 @@ inline ScanTranscript ScanOnce(const std::string& folder, bool subfolders, int t
     doc.OnCloseDocument();
   }
   out.unreadable = engine.unreadable;
+  out.noAnswer = engine.noAnswer;
   return out;
 }
