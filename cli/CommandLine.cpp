@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -23,10 +25,12 @@ constexpr const char* kFooter =
     "or EUC-JP.\n"
     "Findings go to stdout as they are found. While stderr is a terminal, a\n"
     "progress line and a closing summary are shown there.\n"
+    "A file or folder that has not answered a read within the --read-timeout is\n"
+    "given up, named on stderr, and the scan goes on with the next entry.\n"
     "Exit status: 0 after a completed scan, with or without findings;\n"
     "3 after a completed scan in which some files or folders could not be read\n"
-    "(each is named on stderr); 1 when the results could not be written; 2 for\n"
-    "bad arguments or a folder that cannot be scanned.";
+    "or did not answer (each is named on stderr); 1 when the results could not\n"
+    "be written; 2 for bad arguments or a folder that cannot be scanned.";
 
 // CLI11 messages may span lines and repeat what the user typed; the error is
 // reported on exactly one line with control characters shown visibly.
@@ -36,6 +40,26 @@ std::string OneLine(std::string message) {
   for (char& c : message)
     if (c == '\n') c = ' ';
   return utf8::Visible(message);
+}
+
+// A number of seconds from 0 to ScanOptions::kMaxReadTimeout, fractions
+// allowed; "nan", "inf" and trailing text are refused.
+CLI::Validator SecondsValidator() {
+  char range[48];
+  std::snprintf(range, sizeof range, "in [0 - %g]", ScanOptions::kMaxReadTimeout);
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double seconds = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0 ||
+            seconds > ScanOptions::kMaxReadTimeout) {
+          char limit[32];
+          std::snprintf(limit, sizeof limit, "%g", ScanOptions::kMaxReadTimeout);
+          return "Value " + text + " is not a number of seconds from 0 to " + limit;
+        }
+        return {};
+      },
+      range);
 }
 
 }  // namespace
@@ -60,6 +84,14 @@ std::optional<int> CCommandLine::Parse(int argc, char** argv) {
                      "); 1 reads one file after another. The output is the same")
       ->check(CLI::Range(1, ScanOptions::kMaxJobs))
       ->type_name("N");
+  char defaultTimeout[32];
+  std::snprintf(defaultTimeout, sizeof defaultTimeout, "%g", ScanOptions::kDefaultReadTimeout);
+  app.add_option("--read-timeout", m_options.readTimeout,
+                 std::string("Seconds a file or folder may take to answer a read before it "
+                             "is given up and named on stderr (default ") +
+                     defaultTimeout + "; 0: wait as long as a read takes)")
+      ->check(SecondsValidator())
+      ->type_name("SECONDS");
   app.add_flag("--defaults", m_options.useDefaults,
                "Ignore the stored settings: use the built-in extension lists and "
                "exclusion mode, and leave out files of binary formats");

@@ -4,7 +4,8 @@
 #include "cli/ScanOptions.h"
 
 // The command line of sokuro-scan, read with CLI11:
-//   sokuro-scan [-r|--subfolders] [--format text|jsonl] [--defaults] FOLDER
+//   sokuro-scan [-r|--subfolders] [--format text|jsonl] [-j|--jobs N]
+//               [--read-timeout SECONDS] [--defaults] [--binary] FOLDER
 class CCommandLine {
  public:
   // Reads the arguments into Options(). Returns the exit status when the

@@ -11,3 +11,10 @@ void CCountingEngine::OnUnreadable(const std::string& path, int error) {
   ++m_nUnreadable;
   m_report(path, error);
 }
+
+void CCountingEngine::OnNoAnswer(const std::string& path,
+                                 std::chrono::steady_clock::duration timeout) {
+  if (!m_report) return;
+  ++m_nUnreadable;
+  if (m_reportNoAnswer) m_reportNoAnswer(path, timeout);
+}

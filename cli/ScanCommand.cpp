@@ -1,6 +1,7 @@
 #include "cli/ScanCommand.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -91,8 +92,15 @@ int CScanCommand::Run() {
   }
 
   CCountingEngine engine;
+  const auto timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(m_options.readTimeout));
+  engine.SetReadTimeout(timeout);
   // Reader threads read ahead of the scan; it waits for what it needs next.
-  if (m_options.jobs > 1) engine.SetReadAhead(m_options.jobs, true);
+  // A read that may be given up must be on a reader thread, so --jobs 1 has
+  // one reader too, unless reads are waited for as long as they take: then
+  // the scan reads each file itself, which costs no hand-over.
+  if (m_options.jobs > 1 || timeout > std::chrono::steady_clock::duration::zero())
+    engine.SetReadAhead(m_options.jobs, true);
   if (m_options.useDefaults)
     engine.ResetFilterToDefaults();
   else
@@ -121,6 +129,12 @@ int CScanCommand::Run() {
     progress.Erase();
     std::fprintf(stderr, "sokuro-scan: cannot read '%s': %s\n", ShownPath(path).c_str(),
                  std::strerror(error));
+  };
+  engine.m_reportNoAnswer = [&progress](const std::string& path,
+                                        std::chrono::steady_clock::duration waited) {
+    progress.Erase();
+    std::fprintf(stderr, "sokuro-scan: '%s' did not answer within %g s\n",
+                 ShownPath(path).c_str(), std::chrono::duration<double>(waited).count());
   };
   if (listed != ListResult::kListed) {
     // Listable a moment ago: the folder went away or changed in between.

@@ -14,7 +14,14 @@ struct ScanOptions {
   Format format = Format::kText;
   // --jobs: files read at once; 1 reads one file after another.
   int jobs = kDefaultJobs;
+  // --read-timeout: seconds a file or folder may take to answer before it is
+  // given up; 0 waits as long as a read takes.
+  double readTimeout = kDefaultReadTimeout;
 
   static constexpr int kDefaultJobs = CScanEngine::kReadAheadThreads;
   static constexpr int kMaxJobs = 64;
+  static constexpr double kDefaultReadTimeout =
+      static_cast<double>(CScanEngine::kDefaultReadTimeout.count());
+  // A day: anything longer is as good as never.
+  static constexpr double kMaxReadTimeout = 86400;
 };

@@ -6,12 +6,14 @@
 #
 # Completes option names for a word starting with '-', the formats after
 # --format (also --format=), a few job counts after -j/--jobs (also --jobs=),
-# and folders, never files, anywhere else.
+# nothing after --read-timeout (a number of seconds), and folders, never
+# files, anywhere else.
 
 _sokuro_scan()
 {
     local cur prev prefix before word i
-    local -a options=(-h --help --version -r --subfolders --format -j --jobs --defaults --binary)
+    local -a options=(-h --help --version -r --subfolders --format -j --jobs --read-timeout
+                      --defaults --binary)
     local -a jobs=(1 2 4 8 16 32 64)
     # "${jobs[*]}" joins with blanks, whatever the user's IFS.
     local IFS=$' \t\n'
@@ -51,6 +53,9 @@ _sokuro_scan()
                 mapfile -t COMPREPLY < <(compgen -W "${jobs[*]}" -- "$cur")
                 return 0
                 ;;
+            --read-timeout)
+                return 0
+                ;;
         esac
         # Without '=' in COMP_WORDBREAKS the option and its value stay one
         # word, and the reply has to repeat the option.
@@ -61,6 +66,9 @@ _sokuro_scan()
                 ;;
             --jobs=*)
                 mapfile -t COMPREPLY < <(compgen -P --jobs= -W "${jobs[*]}" -- "${cur#--jobs=}")
+                return 0
+                ;;
+            --read-timeout=*)
                 return 0
                 ;;
             -*)

@@ -14,6 +14,7 @@ complete -c sokuro-scan -n "not $__sokuro_scan_alone" -l version -d 'Print the v
 complete -c sokuro-scan -n "not $__sokuro_scan_alone" -s r -l subfolders -d 'Scan subfolders too'
 complete -c sokuro-scan -n "not $__sokuro_scan_alone" -l format -x -a 'text jsonl' -d 'Output format'
 complete -c sokuro-scan -n "not $__sokuro_scan_alone" -s j -l jobs -x -a '1 2 4 8 16 32 64' -d 'Files to read at once (1 to 64, default 16)'
+complete -c sokuro-scan -n "not $__sokuro_scan_alone" -l read-timeout -x -d 'Seconds a read may take before it is given up (default 15)'
 complete -c sokuro-scan -n "not $__sokuro_scan_alone" -l defaults -d 'Ignore the stored settings, use the built-in lists'
 complete -c sokuro-scan -n "not $__sokuro_scan_alone" -l binary -d 'Read files of binary formats too'
 

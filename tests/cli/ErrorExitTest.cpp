@@ -50,6 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NoJobs", {"--jobs", "0", "{root}"}, "--jobs"},
         ErrorCase{"TooManyJobs", {"-j", "65", "{root}"}, "65"},
         ErrorCase{"JobsNotANumber", {"--jobs", "many", "{root}"}, "many"},
+        ErrorCase{"NegativeReadTimeout", {"--read-timeout", "-1", "{root}"}, "--read-timeout"},
+        ErrorCase{"ReadTimeoutNotANumber", {"--read-timeout", "soon", "{root}"},
+                  "--read-timeout: Value soon is not a number of seconds from 0 to 86400"},
+        ErrorCase{"ReadTimeoutNotFinite", {"--read-timeout", "nan", "{root}"}, "nan"},
+        ErrorCase{"ReadTimeoutTooLong", {"--read-timeout", "100000", "{root}"}, "100000"},
+        ErrorCase{"MissingReadTimeout", {"{root}", "--read-timeout"}, "--read-timeout"},
         ErrorCase{"TwoFolders", {"{root}", "{root}/second"}, "{root}/second"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -57,7 +63,7 @@ TEST(InfoExit, HelpGoesToStdout) {
   ScanRun run = RunScan({"--help"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  for (const char* text : {"FOLDER", "--subfolders", "--format", "--defaults",
+  for (const char* text : {"FOLDER", "--subfolders", "--format", "--defaults", "--read-timeout",
                            "built-in extension lists", "Exit status"})
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }

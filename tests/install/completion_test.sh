@@ -24,7 +24,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Every option of sokuro-scan, as "-<TAB>" has to offer them.
-all_options=(-h --help --version -r --subfolders --format -j --jobs --defaults --binary)
+all_options=(-h --help --version -r --subfolders --format -j --jobs --read-timeout --defaults
+             --binary)
 
 # --- the completion registers a function for sokuro-scan --------------------
 registered=$(BASH_ENV='' bash -c 'source "$1" >/dev/null && complete -p sokuro-scan' _ "$completion" 2>&1)
@@ -139,6 +140,9 @@ check words 'sokuro-scan --format x'
 check words 'sokuro-scan -j 1'               1 16
 check words 'sokuro-scan -rj '               1 2 4 8 16 32 64
 check words 'sokuro-scan --jobs=6'           64
+check words 'sokuro-scan --read-timeout '
+check words 'sokuro-scan --read-timeout=1'
+check words 'sokuro-scan --r'                --read-timeout
 
 # --- folders: never files, hidden ones only when a dot is typed ------------------
 check dirs  'sokuro-scan '                   'folder with blank' data-dir -dashed '12:00 backup' sub
