@@ -53,18 +53,22 @@ def handle_signals():
         signal.signal(signum, on_signal)
 
 
-def main_of_program_test(description, run, default_timeout, workdir_prefix):
+def main_of_program_test(description, run, default_timeout, workdir_prefix, add_arguments=None):
     """The command line of a test given the built program: PROGRAM, --timeout
     and --asan-suppressions. Checks what the test needs, then calls
     run(program, workdir, timeout, suppressions) in a fresh folder that is
     removed afterwards. Returns the exit status: run's, 1 when a signal
-    stopped it, 2 when something is missing."""
+    stopped it, 2 when something is missing. With `add_arguments`, it is
+    given the parser to add the test's own options, and run gets the parsed
+    arguments as `args`."""
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("program", help="the built sokuro")
     parser.add_argument("--timeout", type=float, default=default_timeout,
                         help=f"seconds for everything up to the exit item (default {default_timeout})")
     parser.add_argument("--asan-suppressions", metavar="FILE",
                         help="AddressSanitizer suppressions for the program")
+    if add_arguments:
+        add_arguments(parser)
     args = parser.parse_args()
 
     missing = missing_prerequisite()
@@ -81,7 +85,8 @@ def main_of_program_test(description, run, default_timeout, workdir_prefix):
     workdir = tempfile.mkdtemp(prefix=workdir_prefix)
     try:
         return run(os.path.abspath(args.program), workdir, args.timeout,
-                   args.asan_suppressions and os.path.abspath(args.asan_suppressions))
+                   args.asan_suppressions and os.path.abspath(args.asan_suppressions),
+                   **({"args": args} if add_arguments else {}))
     except Stop as e:
         log(f"FAIL: {e}")
         return 1
@@ -364,6 +369,80 @@ def message_pane(frame):
     if bar is None:
         return None
     return first(bar, lambda o: o.description == MESSAGE_PANE_DESCRIPTION)
+
+
+class PaneTexts:
+    """Every text the message pane takes, in order, as the program announces
+    it on the bus, also texts that stay for a moment only (a scan's "end"
+    that the folder tree's listing text replaces in the next idle period).
+    Qt's name-change event names the object, not the text, so the text is
+    read as soon as the event comes: pump() waits for events instead of
+    sleeping. Listens from its creation on; follow() says which pane."""
+
+    def __init__(self):
+        from gi.repository import GLib
+        self._glib = GLib
+        self._path = None
+        self.texts = []  # (time.monotonic(), text)
+        pyatspi.Registry.registerEventListener(self._changed,
+                                               "object:property-change:accessible-name")
+
+    def follow(self, pane):
+        """From now on the texts of `pane` (the message pane of a new program)."""
+        self._path = pane.path
+        refresh(pane)
+        self.texts.append((time.monotonic(), pane.name))
+
+    def _changed(self, event):
+        try:
+            source = event.source
+            if self._path is None or source.path != self._path:
+                return
+            refresh(source)
+            text = source.name
+        except Exception:  # the program went away
+            return
+        if not self.texts or self.texts[-1][1] != text:
+            self.texts.append((time.monotonic(), text))
+
+    def mark(self):
+        return len(self.texts)
+
+    def since(self, mark):
+        return self.texts[mark:]
+
+    def current(self):
+        return self.texts[-1][1] if self.texts else None
+
+    def pump(self, seconds):
+        """Handles the events that come within `seconds`, each as it comes."""
+        context = self._glib.MainContext.default()
+        over = []
+
+        def time_is_up():
+            over.append(True)
+            return False  # once
+        self._glib.timeout_add(max(1, int(seconds * 1000)), time_is_up)
+        while not over:
+            context.iteration(True)
+
+
+def shown_label(label):
+    """A finding's label as the results tree shows it: control characters in
+    caret notation, C1 controls and line and paragraph separators as
+    U+FFFD (sokuro-scan's jsonl keeps them as they are)."""
+    out = []
+    for c in label:
+        cp = ord(c)
+        if cp < 0x20:
+            out.append("^" + chr(0x40 + cp))
+        elif cp == 0x7F:
+            out.append("^?")
+        elif 0x80 <= cp <= 0x9F or cp in (0x2028, 0x2029):
+            out.append("\ufffd")
+        else:
+            out.append(c)
+    return "".join(out)
 
 
 def tree_items(tree):
