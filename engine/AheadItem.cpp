@@ -61,7 +61,9 @@ void CAheadItem::Fill() {
     }
     int error;
     if (m_kind == Kind::kListing) {
-      m_listing = ReadFolderListing(m_strPath);
+      // Every entry is an answer: a big folder on a slow share keeps its
+      // reader busy for long without being hung.
+      m_listing = ReadFolderListing(m_strPath, [this] { SetStarted(Clock::now()); });
       error = m_listing.error;
     } else {
       m_nRead = ReadFileHead(m_strPath, buffer.data(), m_nHeadBytes, &m_nError);

@@ -39,10 +39,11 @@ class CAheadItem {
   void Fill();
   bool Done() const { return m_done.load(); }
   void MarkDone() { m_done.store(true); }
-  // When the current attempt at the read began; time_point::max() while no
-  // attempt runs (not started yet, or waiting for descriptors to try again).
-  // The timeout counts from here, so neither a slow queue nor a wait for
-  // descriptors counts against the file.
+  // When the current attempt at the read began, or last had an answer (a
+  // listing: an entry read); time_point::max() while no attempt runs (not
+  // started yet, or waiting for descriptors to try again). The timeout
+  // counts from here, so neither a slow queue, nor a wait for descriptors,
+  // nor a big folder listed one slow answer at a time counts against it.
   Clock::time_point StartedAt() const {
     const std::int64_t ticks = m_nStarted.load();
     return ticks == kNotStarted ? Clock::time_point::max()

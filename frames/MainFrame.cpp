@@ -48,6 +48,8 @@ constexpr const char* kIdleMessage = "レディ";
 // How long a folder's listing for the tree is outstanding before the message
 // pane names it.
 constexpr std::chrono::milliseconds kListingShownAfter{500};
+// How long "end" shows before a listing may be named instead.
+constexpr std::chrono::seconds kEndShownFor{3};
 
 QString Prompt(int id) {
   const QString s = QString::fromUtf8(res::CommandString(id));
@@ -328,6 +330,7 @@ void CMainFrame::UpdateMessagePane() {
   } else if (m_bShowingFile) {
     m_panes[0]->setText("end");
     m_bShowingFile = 0;
+    m_endShownAt = std::chrono::steady_clock::now();
   } else {
     UpdateListingMessage();
   }
@@ -340,7 +343,11 @@ void CMainFrame::UpdateListingMessage() {
   // once nothing is being listed any more. Quick listings never show.
   CFolderTree::Clock::time_point since;
   const std::string listing = m_app.FolderTree().OldestListing(&since);
-  if (!listing.empty() && CFolderTree::Clock::now() - since >= kListingShownAfter) {
+  const auto now = CFolderTree::Clock::now();
+  // "end" stays a while first: a share that never answers would otherwise
+  // hide it at the next event.
+  if (now - m_endShownAt < kEndShownFor) return;
+  if (!listing.empty() && now - since >= kListingShownAfter) {
     m_panes[0]->setText(QStringLiteral("フォルダーを読み込み中: ") +
                         QString::fromStdString(ShownPath(listing)));
     m_bShowingListing = true;

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <map>
@@ -110,6 +111,7 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
 
   std::int32_t m_bShowingFile = 0;
   bool m_bShowingListing = false;  // pane 0 names a folder being listed for the tree
+  std::chrono::steady_clock::time_point m_endShownAt;  // when pane 0 last showed "end"
   const std::int32_t m_nDatePane = 4;
   const std::int32_t m_nTimePane = 5;
 };

@@ -33,7 +33,7 @@ bool PseudoFolderFromElsewhere(const std::string& path, FolderListing& listing) 
 
 }  // namespace
 
-FolderListing ReadFolderListing(const std::string& path) {
+FolderListing ReadFolderListing(const std::string& path, const std::function<void()>& onEntry) {
   FolderListing listing;
   CDirReader dir;
   if (!dir.Open(path)) {
@@ -43,7 +43,9 @@ FolderListing ReadFolderListing(const std::string& path) {
   listing.identity = dir.Identity();
   listing.fileSystem = dir.FileSystemType();
   CDirReader::Entry e;
-  while (dir.Next(e))
+  while (dir.Next(e)) {
     listing.items.push_back({std::string(e.name), e.isFolder, e.linksElsewhere});
+    if (onEntry) onEntry();
+  }
   return listing;
 }

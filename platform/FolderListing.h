@@ -2,6 +2,7 @@
 // A folder's entries read in one go: what a reader on another thread hands to
 // the scan, which turns it into queue entries later.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,4 +27,8 @@ struct FolderListing {
 };
 
 // Reads the folder at `path` (ending with '/') through CDirReader.
-FolderListing ReadFolderListing(const std::string& path);
+// `onEntry`, when given, is called after each entry read: a listing of a big
+// folder on a slow share takes one answer of the server per entry, and its
+// reader tells so that it is not taken for one that does not answer.
+FolderListing ReadFolderListing(const std::string& path,
+                                const std::function<void()>& onEntry = {});

@@ -74,6 +74,27 @@ INSTANTIATE_TEST_SUITE_P(NoAnswerTest, GivenUp,
                          ::testing::Values(Setup{1, true}, Setup{3, true}, Setup{16, true},
                                            Setup{1, false}, Setup{16, false}));
 
+// A folder on a slow share whose listing takes several timeouts, one answer
+// per entry, is listed to its end: only a read without any answer for the
+// timeout is given up.
+TEST(NoAnswerTest, ABigFolderListedSlowlyIsNotGivenUp) {
+  TempTree source;
+  for (int i = 0; i < 60; ++i) source.WriteFile("f" + std::to_string(100 + i) + ".txt", kSjis);
+  const ScanTranscript local = ScanOnce(source.Root(), false, 0, true);
+  ASSERT_EQ(local.results.size(), 60u);
+  for (const ::Setup setup : {::Setup{1, true}, ::Setup{16, false}}) {
+    // A share of its own for each scan, so that no entry is known to the
+    // kernel beforehand: each is looked up after 40 ms, and the listing
+    // takes six times the timeout.
+    SlowShare share(source.Root(), 40, -1);
+    if (!share.Mounted()) GTEST_SKIP() << share.WhyNot();
+    const ScanTranscript scan = ScanOnce(share.Root(), false, setup.threads, setup.stepsWait, kTimeout);
+    EXPECT_EQ(scan.results, OnShare(local.results, source, share));
+    EXPECT_TRUE(scan.noAnswer.empty());
+    EXPECT_TRUE(scan.unreadable.empty());
+  }
+}
+
 // More hung files in a row than readers may be left behind: the readers are
 // never used up. The first kMaxLeftBehind leave their readers behind; the
 // next ones hold their slots, and once every slot of the scan is held the

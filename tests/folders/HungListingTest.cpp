@@ -65,9 +65,9 @@ TEST_F(HungListingTest, AFolderThatNeverAnswersWaitsAndEverythingElseWorks) {
   EXPECT_TRUE(App().FolderTree().IsBeingListed(*FvFile::PositionOf(mount)));
   EXPECT_EQ(mount->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
   EXPECT_EQ(mount->data(0, Qt::AccessibleDescriptionRole).toString(), QStringLiteral("読み込み中"));
-  // The listing is named in the status bar once the scan has nothing to show.
+  // The listing is named in the status bar once "end" has shown a while.
   ASSERT_TRUE(WaitFor([&] { return Frame().Pane(0)->text().contains(QString::fromStdString(hung)); },
-                      5000))
+                      20000))
       << Frame().Pane(0)->text().toStdString();
   EXPECT_TRUE(Frame().Pane(0)->text().startsWith(QStringLiteral("フォルダーを読み込み中")));
 
