@@ -17,6 +17,7 @@
 
 #include "app/SokuroJApp.h"
 #include "engine/ExtensionEntries.h"
+#include "platform/ShownPath.h"
 #include "res/DialogUnits.h"
 #include "settings/Settings.h"
 
@@ -51,6 +52,10 @@ std::string ListKey(std::string_view prefix, int i) { return std::string(prefix)
 
 COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
   setWindowTitle(QStringLiteral("オプション"));
+  // A modal frame with a caption and a close button, no minimize or maximize
+  // button; its size is fixed below, so a window manager offers no resizing.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
   setModal(true);
   auto name = [](QWidget* w, int id) { w->setObjectName(QString::number(id)); };
   struct RadioDef {
@@ -68,7 +73,10 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
                              RadioDef{kNamedId, "指定"}}) {
     auto* radio = new QRadioButton(QString::fromUtf8(r.text), this);
     name(radio, r.id);
-    (r.id == kExcludeId || r.id == kIncludeId ? filterGroup : editorGroup)->addButton(radio);
+    const bool filter = r.id == kExcludeId || r.id == kIncludeId;
+    (filter ? filterGroup : editorGroup)->addButton(radio);
+    (filter ? m_filterRadios : m_editorRadios).push_back(radio);
+    radio->installEventFilter(this);  // the arrow keys
     const int id = r.id;
     connect(radio, &QRadioButton::clicked, this, [this, id] {
       if (id == kExcludeId || id == kIncludeId) m_nHowSh = id;
@@ -144,7 +152,7 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
 
   const DialogUnits du(font());
   const double scale = LayoutScale();
-  resize(du.X(kDialogWidth * scale), du.Y(kDialogHeight * scale));
+  setFixedSize(du.X(kDialogWidth * scale), du.Y(kDialogHeight * scale));
   // Tab goes through the controls in the order of the template.
   QWidget* previous = nullptr;
   for (const Place& p : kPlaces) {
@@ -198,13 +206,9 @@ void COptionsDlg::OnInitDialog() {
   m_nHowSh = settings.ReadInt(CSettings::kSettings, CSettings::kHowSh, CSettings::kHowShDefault);
   m_checkSkipBinary->setChecked(
       settings.ReadInt(CSettings::kOption, CSettings::kSkipBinary, CSettings::kSkipBinaryDefault) != 0);
-  m_storedProgram = settings.ReadString(CSettings::kSettings, CSettings::kEName, "");
-  m_storedProgramText = QString::fromStdString(m_storedProgram);
-  Radio(kNamedId)->setEnabled(false);
-  if (!m_storedProgram.empty()) {
-    m_editProgram->setText(m_storedProgramText);
-    Radio(kNamedId)->setEnabled(true);
-  } else {
+  ShowProgram(settings.ReadString(CSettings::kSettings, CSettings::kEName, ""));
+  Radio(kNamedId)->setEnabled(!m_programBytes.empty());
+  if (m_programBytes.empty()) {
     m_nEdType = kNotepadId;  // "指定" without a program falls back to the simple editor
   }
   ReCheck();
@@ -213,6 +217,36 @@ void COptionsDlg::OnInitDialog() {
 void COptionsDlg::ReCheck() {
   for (int id : {kNotepadId, kAssociatedId, kNamedId}) Radio(id)->setChecked(id == m_nEdType);
   for (int id : {kExcludeId, kIncludeId}) Radio(id)->setChecked(id == m_nHowSh);
+  // Tab stops in each group at its checked button only (at its first when a
+  // stored choice is none of them); the others are reached with the arrows.
+  for (const std::vector<QRadioButton*>* group : {&m_filterRadios, &m_editorRadios}) {
+    const auto checked = std::find_if(group->begin(), group->end(), [](QRadioButton* r) { return r->isChecked(); });
+    QRadioButton* stop = checked != group->end() ? *checked : group->front();
+    for (QRadioButton* r : *group) r->setFocusPolicy(r == stop ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+}
+
+bool COptionsDlg::MoveInGroup(QWidget* radio, int key) {
+  // Right and Down go to the next enabled button of the group, Left and Up
+  // to the previous one, round at the ends; the button reached is chosen as
+  // by a click.
+  for (const std::vector<QRadioButton*>* group : {&m_filterRadios, &m_editorRadios}) {
+    const auto at = std::find(group->begin(), group->end(), radio);
+    if (at == group->end()) continue;
+    const auto n = static_cast<std::ptrdiff_t>(group->size());
+    const std::ptrdiff_t step = key == Qt::Key_Right || key == Qt::Key_Down ? 1 : n - 1;
+    std::ptrdiff_t i = at - group->begin();
+    for (std::ptrdiff_t tried = 1; tried < n; ++tried) {
+      i = (i + step) % n;
+      QRadioButton* next = (*group)[static_cast<std::size_t>(i)];
+      if (!next->isEnabled()) continue;
+      next->setFocus(step == 1 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      next->click();
+      break;
+    }
+    return true;
+  }
+  return false;
 }
 
 void COptionsDlg::AddEntry(QListWidget* list, const QString& text) {
@@ -248,12 +282,32 @@ void COptionsDlg::OnProgramChanged() {
 
 void COptionsDlg::OnBrowse() {
   // Programs have no extension here: every file is listed, none is appended.
-  const QString path = m_chooseProgram
-                           ? m_chooseProgram()
-                           : QFileDialog::getOpenFileName(this, QStringLiteral("編集するプログラムの選択"));
-  if (path.isEmpty()) return;
-  m_editProgram->setText(path);
+  // The choice comes back as a URL, whose path keeps a name's bytes
+  // percent-encoded where they are not UTF-8; a file name as a QString
+  // would have lost them (QFile::encodeName gives U+FFFD's UTF-8 for them).
+  // Qt's own dialog lists only names that are UTF-8 (Qt 6 leaves the others
+  // out of a folder's listing), so a file named in another encoding is picked
+  // through the desktop's file chooser portal, whose answer is URLs with the
+  // name's bytes; Qt uses it under the platform theme "xdgdesktopportal" and
+  // in a Flatpak or Snap sandbox.
+  const QUrl url = m_chooseProgram
+                       ? m_chooseProgram()
+                       : QFileDialog::getOpenFileUrl(this, QStringLiteral("編集するプログラムの選択"));
+  std::string bytes = PathBytes(url);
+  if (bytes.empty()) return;
+  ShowProgram(std::move(bytes));
   Radio(kNamedId)->setEnabled(true);  // enabled, not chosen
+}
+
+std::string COptionsDlg::PathBytes(const QUrl& url) {
+  if (!url.isLocalFile()) return {};
+  return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
+void COptionsDlg::ShowProgram(std::string bytes) {
+  m_programBytes = std::move(bytes);
+  m_programText = QString::fromStdString(ShownPath(m_programBytes));
+  m_editProgram->setText(m_programText);
 }
 
 void COptionsDlg::accept() {
@@ -283,16 +337,24 @@ void COptionsDlg::accept() {
   }
   const QString program = m_editProgram->text();
   settings.WriteString(CSettings::kSettings, CSettings::kEName,
-                       program == m_storedProgramText ? m_storedProgram : program.toStdString());
+                       program == m_programText ? m_programBytes : program.toStdString());
   settings.Sync();
   QDialog::accept();
 }
 
 bool COptionsDlg::eventFilter(QObject* watched, QEvent* event) {
-  // The Delete key removes the entry at a list's caret.
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-    if (auto* list = qobject_cast<QListWidget*>(watched); list && list->currentRow() >= 0)
-      delete list->takeItem(list->currentRow());
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // The Delete key removes the entry at a list's caret.
+    if (key->key() == Qt::Key_Delete) {
+      if (auto* list = qobject_cast<QListWidget*>(watched); list && list->currentRow() >= 0)
+        delete list->takeItem(list->currentRow());
+    }
+    const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left ||
+                       key->key() == Qt::Key_Right;
+    if (arrow && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && watched->isWidgetType() &&
+        MoveInGroup(static_cast<QWidget*>(watched), key->key()))
+      return true;
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -300,6 +362,15 @@ bool COptionsDlg::eventFilter(QObject* watched, QEvent* event) {
 void COptionsDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   LayOut();
+}
+
+void COptionsDlg::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // The form has one size: a window manager or shortcut that maximizes it
+  // anyway would leave the controls in a corner of the screen.
+  constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (event->type() == QEvent::WindowStateChange && (windowState() & kLarge))
+    setWindowState(windowState() & ~kLarge);
 }
 
 double COptionsDlg::LayoutScale() const {

@@ -4,9 +4,13 @@
 // binary formats are left out), which editor opens a file, and which
 // extensions it opens. Read from the settings when the dialog
 // opens; written, and handed to the running program, only on "OK".
+// A modal dialog of fixed size. Its radio buttons form two groups that the
+// keyboard uses as in a Windows dialog: Tab enters a group at its checked
+// button and leaves it; the arrow keys move through the group and choose.
 
 #include <QDialog>
 #include <QString>
+#include <QUrl>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,8 +52,13 @@ class COptionsDlg : public QDialog {
   static std::vector<std::string> Entries(const QListWidget* list);
   static constexpr int kEntryBytesRole = Qt::UserRole;
 
-  // The file dialog of "参照": the chosen path, or empty. Tests replace it.
-  std::function<QString()> m_chooseProgram;
+  // The file dialog of "参照": the chosen file, or an empty URL. Tests
+  // replace it.
+  std::function<QUrl()> m_chooseProgram;
+  // The bytes of a local file's path named by `url` (its percent-encoded
+  // bytes decoded, so a name that is not UTF-8 keeps them); empty for a URL
+  // that names no local file.
+  static std::string PathBytes(const QUrl& url);
 
   std::int32_t m_nEdType = 0;
   std::int32_t m_nHowSh = 0;
@@ -58,6 +67,7 @@ class COptionsDlg : public QDialog {
   void accept() override;  // "OK"
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void OnInitDialog();
@@ -67,6 +77,8 @@ class COptionsDlg : public QDialog {
   void FillDefaults();
   void OnProgramChanged();
   void OnBrowse();
+  void ShowProgram(std::string bytes);
+  bool MoveInGroup(QWidget* radio, int key);
   void LayOut();
   double LayoutScale() const;
 
@@ -77,9 +89,12 @@ class COptionsDlg : public QDialog {
   QListWidget* m_listEditor = nullptr;
   QListWidget* m_listInclude = nullptr;
   QCheckBox* m_checkSkipBinary = nullptr;
-  // The stored "eName" and the text the box showed for it: unless the box is
-  // changed, "OK" writes these bytes back, not the text (which shows bytes
-  // that are not UTF-8 as U+FFFD).
-  std::string m_storedProgram;
-  QString m_storedProgramText;
+  // The two groups of radio buttons, in the order of the template.
+  std::vector<QRadioButton*> m_filterRadios, m_editorRadios;
+  // The program path that box 1020 was given (from "eName" or "参照") and the
+  // text it shows for it, decoded as paths are shown: unless the box is
+  // changed, "OK" writes these bytes back, so a name in code page 932 or
+  // another encoding keeps its own bytes; an edited text is stored as UTF-8.
+  std::string m_programBytes;
+  QString m_programText;
 };

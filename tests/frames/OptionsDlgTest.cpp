@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <fstream>
 #include <sstream>
 
@@ -93,6 +94,196 @@ TEST_F(OptionsDlgTest, TabFollowsTheTemplateAndNoControlsOverlap) {
   for (QWidget* control : controls) EXPECT_TRUE(d.rect().contains(control->geometry())) << control->objectName().toStdString();
 }
 
+// Tab stops once in each group of radio buttons, at its checked button, both
+// ways round; the other buttons are left to the arrow keys.
+TEST_F(OptionsDlgTest, TabEntersEachRadioGroupAtItsCheckedButton) {
+  struct Case {
+    int howSh, edType;
+    const char* program;
+  };
+  for (const Case& c : {Case{1026, 1017, ""}, Case{1027, 1018, "/usr/bin/ed"}, Case{1027, 1019, "/usr/bin/ed"}}) {
+    App().Settings().WriteInt(CSettings::kSettings, CSettings::kHowSh, c.howSh);
+    App().Settings().WriteInt(CSettings::kSettings, CSettings::kEdType, c.edType);
+    App().Settings().WriteString(CSettings::kSettings, CSettings::kEName, c.program);
+    COptionsDlg d(App());
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    const std::vector<int> order = {c.howSh,
+                                    COptionsDlg::kExcludeListId,
+                                    COptionsDlg::kToExcludeId,
+                                    COptionsDlg::kToIncludeId,
+                                    COptionsDlg::kIncludeListId,
+                                    COptionsDlg::kEntryId,
+                                    COptionsDlg::kSkipBinaryId,
+                                    COptionsDlg::kToEditorId,
+                                    c.edType,
+                                    COptionsDlg::kEditorListId,
+                                    COptionsDlg::kProgramId,
+                                    COptionsDlg::kBrowseId,
+                                    COptionsDlg::kOkId,
+                                    COptionsDlg::kCancelId,
+                                    COptionsDlg::kDefaultsId};
+    auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toInt() : 0; };
+    d.Button(COptionsDlg::kDefaultsId)->setFocus(Qt::OtherFocusReason);
+    std::vector<int> forward, backward;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      forward.push_back(focused());
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      backward.insert(backward.begin(), focused());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(forward, order) << c.howSh << " " << c.edType;
+    EXPECT_EQ(backward, order) << c.howSh << " " << c.edType;
+  }
+}
+
+// The arrow keys move through the group of the focused radio button, round
+// at its ends and past a disabled button, and choose the button they reach:
+// the dialog's choices follow, and "OK" stores them.
+TEST_F(OptionsDlgTest, ArrowKeysMoveThroughARadioGroupAndChoose) {
+  struct Step {
+    Qt::Key key;
+    int focused;  // and checked
+    int howSh, edType;
+  };
+  const int exclude = COptionsDlg::kExcludeId, include = COptionsDlg::kIncludeId;
+  const int notepad = COptionsDlg::kNotepadId, associated = COptionsDlg::kAssociatedId,
+            named = COptionsDlg::kNamedId;
+  auto walk = [](COptionsDlg& d, int start, const std::vector<Step>& steps) {
+    d.Radio(start)->setFocus(Qt::OtherFocusReason);
+    for (const Step& s : steps) {
+      QTest::keyClick(QApplication::focusWidget(), s.key);
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      EXPECT_EQ(focus->objectName().toInt(), s.focused) << "key " << s.key;
+      EXPECT_TRUE(d.Radio(s.focused)->isChecked()) << s.focused;
+      EXPECT_EQ(d.m_nHowSh, s.howSh);
+      EXPECT_EQ(d.m_nEdType, s.edType);
+    }
+    std::vector<int> checked;
+    for (int id : {1026, 1027, 1017, 1018, 1019})
+      if (d.Radio(id)->isChecked()) checked.push_back(id);
+    EXPECT_EQ(checked.size(), 2u);  // one in each group
+  };
+  {
+    COptionsDlg d(App());  // no program: "指定" is disabled
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    walk(d, exclude,
+         {{Qt::Key_Right, include, include, notepad},
+          {Qt::Key_Right, exclude, exclude, notepad},
+          {Qt::Key_Down, include, include, notepad},
+          {Qt::Key_Up, exclude, exclude, notepad},
+          {Qt::Key_Left, include, include, notepad}});
+    walk(d, notepad,
+         {{Qt::Key_Down, associated, include, associated},
+          {Qt::Key_Down, notepad, include, notepad},
+          {Qt::Key_Up, associated, include, associated},
+          {Qt::Key_Left, notepad, include, notepad},
+          {Qt::Key_Right, associated, include, associated}});
+  }
+  App().Settings().WriteString(CSettings::kSettings, CSettings::kEName, "/usr/bin/ed");
+  COptionsDlg d(App());
+  d.show();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  walk(d, notepad,
+       {{Qt::Key_Up, named, exclude, named},
+        {Qt::Key_Down, notepad, exclude, notepad},
+        {Qt::Key_Down, associated, exclude, associated},
+        {Qt::Key_Right, named, exclude, named}});
+  // Tab leaves the group, and Shift+Tab comes back to the button chosen.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), d.List(COptionsDlg::kEditorListId));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), d.Radio(named));
+  d.Button(COptionsDlg::kOkId)->click();
+  EXPECT_EQ(StoredSettings()->ReadInt(CSettings::kSettings, CSettings::kEdType, 0), named);
+  EXPECT_EQ(App().m_nEdType, named);
+}
+
+// A modal dialog of one size: no minimize or maximize button, and neither
+// resizing nor maximizing changes its size.
+TEST_F(OptionsDlgTest, TheDialogIsModalWithAFixedSize) {
+  COptionsDlg d(App());
+  EXPECT_TRUE(d.isModal());
+  const Qt::WindowFlags flags = d.windowFlags();
+  EXPECT_EQ(d.windowType(), Qt::Dialog);
+  EXPECT_TRUE(flags & Qt::WindowTitleHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  const QSize size = d.size();
+  EXPECT_EQ(d.minimumSize(), size);
+  EXPECT_EQ(d.maximumSize(), size);
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  d.resize(size * 2);
+  EXPECT_EQ(d.size(), size);
+  for (Qt::WindowState large : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+    d.setWindowState(large);
+    QTest::qWait(0);
+    EXPECT_EQ(d.size(), size) << large;
+    EXPECT_FALSE(d.windowState() & large) << large;
+  }
+}
+
+// Program paths are shown as paths are everywhere: a name in code page 932
+// reads as its Japanese text. "OK" without an edit stores the path's own
+// bytes; an edited path is stored as the UTF-8 of its text; "参照" hands the
+// chosen file's bytes on, whatever their encoding.
+TEST_F(OptionsDlgTest, ProgramPathsInCodePage932AreShownDecodedAndStoredAsTheirBytes) {
+  const std::string program = "/opt/\x83\x47\x83\x66\x83\x42\x83\x5e/ed";  // エディタ in code page 932
+  auto storedProgram = [this] { return StoredSettings()->ReadString(CSettings::kSettings, "eName", "?"); };
+  App().Settings().WriteString(CSettings::kSettings, CSettings::kEName, program);
+  {
+    COptionsDlg d(App());
+    EXPECT_EQ(d.ProgramBox()->text(), QStringLiteral("/opt/エディタ/ed"));
+    d.Button(COptionsDlg::kOkId)->click();
+    EXPECT_EQ(storedProgram(), program);
+  }
+  {
+    COptionsDlg d(App());
+    d.ProgramBox()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(d.ProgramBox(), Qt::Key_End);
+    QTest::keyClicks(d.ProgramBox(), "2");
+    d.Button(COptionsDlg::kOkId)->click();
+    EXPECT_EQ(storedProgram(), "/opt/エディタ/ed2");
+  }
+  {
+    COptionsDlg d(App());
+    d.m_chooseProgram = [] { return QUrl(QStringLiteral("file:///usr/local/%83%47%83%66%83%42%83%5E/ed")); };
+    d.Button(COptionsDlg::kBrowseId)->click();
+    EXPECT_EQ(d.ProgramBox()->text(), QStringLiteral("/usr/local/エディタ/ed"));
+    EXPECT_TRUE(d.Radio(COptionsDlg::kNamedId)->isEnabled());
+    d.Button(COptionsDlg::kOkId)->click();
+    EXPECT_EQ(storedProgram(), "/usr/local/\x83\x47\x83\x66\x83\x42\x83\x5e/ed");
+  }
+  {
+    // A chooser closed without a choice changes nothing.
+    COptionsDlg d(App());
+    d.m_chooseProgram = [] { return QUrl(); };
+    d.Button(COptionsDlg::kBrowseId)->click();
+    EXPECT_EQ(d.ProgramBox()->text(), QStringLiteral("/usr/local/エディタ/ed"));
+  }
+}
+
+TEST_F(OptionsDlgTest, ChosenFilesGiveTheirPathsBytes) {
+  struct Case {
+    QUrl url;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{QUrl(QStringLiteral("file:///opt/%82%A0/%E9diteur")), "/opt/\x82\xa0/\xe9" "diteur"},
+                        Case{QUrl::fromLocalFile(QStringLiteral("/opt/My Ed/100%/エ#?")), "/opt/My Ed/100%/エ#?"},
+                        Case{QUrl(QStringLiteral("https://example.org/ed")), ""},
+                        Case{QUrl(), ""}})
+    EXPECT_EQ(COptionsDlg::PathBytes(c.url), c.bytes) << c.url.toString().toStdString();
+}
+
 TEST_F(OptionsDlgTest, EntriesAreAddedUpperCaseOnTopAndTheEleventhPushesOneOut) {
   COptionsDlg d(App());
   Type(d.EntryBox(), "txt");
@@ -145,7 +336,7 @@ TEST_F(OptionsDlgTest, TheNamedProgramChoiceNeedsAPath) {
   COptionsDlg d(App());
   QRadioButton* named = d.Radio(COptionsDlg::kNamedId);
   // "参照" fills the box and enables "指定" without choosing it.
-  d.m_chooseProgram = [] { return QStringLiteral("/opt/エディター/ed"); };
+  d.m_chooseProgram = [] { return QUrl::fromLocalFile(QStringLiteral("/opt/エディター/ed")); };
   d.Button(COptionsDlg::kBrowseId)->click();
   EXPECT_EQ(d.ProgramBox()->text(), QStringLiteral("/opt/エディター/ed"));
   EXPECT_TRUE(named->isEnabled());
