@@ -50,6 +50,8 @@ constexpr const char* kIdleMessage = "レディ";
 constexpr std::chrono::milliseconds kListingShownAfter{500};
 // How long "end" shows before a listing may be named instead.
 constexpr std::chrono::seconds kEndShownFor{3};
+// Closes the active child window.
+const QKeySequence kCloseChildKey(Qt::CTRL | Qt::Key_F4);
 
 QString Prompt(int id) {
   const QString s = QString::fromUtf8(res::CommandString(id));
@@ -133,6 +135,13 @@ void CMainFrame::CreateActions() {
     connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
     addAction(action);
   }
+  // Ctrl+F4 closes the active child window, the key every multiple-window
+  // program of this kind has for it; with none open it does nothing.
+  auto* closeChild = new QAction(this);
+  closeChild->setShortcut(kCloseChildKey);
+  closeChild->setShortcutContext(Qt::WindowShortcut);
+  connect(closeChild, &QAction::triggered, m_pMdiArea, &QMdiArea::closeActiveSubWindow);
+  addAction(closeChild);
 }
 
 void CMainFrame::Execute(int id) {
@@ -366,6 +375,15 @@ void CMainFrame::UpdateLockPanes() {
 CChildFrame* CMainFrame::AddChildFrame(std::unique_ptr<CSokuroJDoc> doc) {
   auto* child = new CChildFrame(m_app, std::move(doc));
   m_pMdiArea->addSubWindow(child);
+  // Each child's own window menu claims Ctrl+F4 for closing it, and a key
+  // that several windows claim does nothing at all: the frame's one action
+  // (CreateActions) closes the active child instead.
+  if (QMenu* menu = child->systemMenu()) {
+    for (QAction* action : menu->actions()) {
+      QList<QKeySequence> keys = action->shortcuts();
+      if (keys.removeAll(kCloseChildKey) > 0) action->setShortcuts(keys);
+    }
+  }
   connect(child, &QWidget::windowTitleChanged, this, &CMainFrame::UpdateWindowList);
   connect(child, &QObject::destroyed, this, &CMainFrame::UpdateWindowList, Qt::QueuedConnection);
   child->showMaximized();

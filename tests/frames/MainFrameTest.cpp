@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QRegularExpression>
@@ -228,6 +229,35 @@ TEST_F(MainFrameTest, TheWindowMenuListsTheChildWindows) {
 
   children[1]->close();
   ASSERT_TRUE(WaitFor([&] { return Frame().ChildFrames().size() == 2 && listed().size() == 2; }));
+}
+
+// Ctrl+F4 closes the active child window and leaves the others, and with
+// none left it does nothing.
+TEST_F(MainFrameTest, CtrlF4ClosesTheActiveChildWindow) {
+  Frame().activateWindow();
+  Frame().Execute(res::kIdFileNew);
+  const QList<CChildFrame*> children = Frame().ChildFrames();
+  ASSERT_EQ(children.size(), 2);
+  QPointer<CChildFrame> first = children[0];
+  QPointer<CChildFrame> second = children[1];
+  ASSERT_EQ(Frame().ActiveChild(), second);
+  // A window closed by a key is deleted once the program's event loop has
+  // handled the key; here the key comes from outside any loop, so the
+  // deletion is asked for afterwards.
+  auto ctrlF4 = [this] {
+    QTest::keyClick(&Frame(), Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  ctrlF4();
+  ASSERT_TRUE(WaitFor([&] { return second.isNull(); }));
+  EXPECT_EQ(Frame().ChildFrames(), QList<CChildFrame*>{first.data()});
+  EXPECT_EQ(Frame().ActiveChild(), first.data());
+  ctrlF4();
+  ASSERT_TRUE(WaitFor([&] { return first.isNull(); }));
+  EXPECT_TRUE(Frame().ChildFrames().isEmpty());
+  ctrlF4();  // none left: nothing happens
+  EXPECT_TRUE(Frame().isVisible());
+  EXPECT_EQ(Frame().MdiArea()->subWindowList().size(), 0);
 }
 
 const char* kFirstQuestion =
