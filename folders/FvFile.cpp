@@ -114,7 +114,11 @@ FvFile::FvFile(CSokuroJApp& app, QWidget* parent) : QWidget(parent), m_app(app) 
   });
   connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { GoToFolder(); });
   connect(m_history, &QComboBox::activated, this, [this](int index) { OnHistorySelChange(index); });
-  connect(m_subfolders, &QCheckBox::clicked, this, [this] { OnSubfolders(); });
+  // The box's state, however it changed: a click, the space bar, or the
+  // "Toggle" action of assistive technology, which changes the state without
+  // a click. One signal per change, so a click counts once; the program's own
+  // settings of the box block it.
+  connect(m_subfolders, &QCheckBox::toggled, this, [this](bool on) { OnSubfolders(on); });
   connect(m_stop, &QPushButton::clicked, this, [this] { OnStop(); });
 }
 
@@ -148,6 +152,7 @@ void FvFile::OnInitialUpdate() {
     BeginDescent(home, false);
   }
   Doc().m_bSubfolders = 0;
+  const QSignalBlocker quiet(m_subfolders);
   m_subfolders->setChecked(false);
 }
 
@@ -426,10 +431,10 @@ bool FvFile::OnCmdMsg(int id, CCmdUI* ui) {
   return true;
 }
 
-void FvFile::OnSubfolders() {
+void FvFile::OnSubfolders(bool on) {
   // The pump reads the switch at every folder it meets, so a running scan
   // follows it from the next folder on.
-  Doc().m_bSubfolders = !Doc().m_bSubfolders;
+  Doc().m_bSubfolders = on ? 1 : 0;
 }
 
 void FvFile::OnStop() {

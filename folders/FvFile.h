@@ -128,7 +128,7 @@ class FvFile : public QWidget, public CView, public CCmdTarget {
   void OnItemExpanded();
   void OnSelChanged(QTreeWidgetItem* current);
   void OnHistorySelChange(int index);
-  void OnSubfolders();
+  void OnSubfolders(bool on);
   void OnStop();
 
   CSokuroJApp& m_app;

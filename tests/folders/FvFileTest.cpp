@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,7 +125,45 @@ TEST_F(FvFileTest, StopEmptiesTheQueueAndKeepsTheFindings) {
   EXPECT_EQ(Doc().m_strFolder, m_data.Path("many/"));
 }
 
-TEST_F(FvFileTest, SubfolderSwitchCountsForTheFoldersMetAfterIt) {
+// The subfolder switch works however its state changes: a mouse click, the
+// space bar, or the "Toggle" action a screen reader uses, which ticks the box
+// without clicking it.
+enum class Tick { kMouse, kSpace, kAccessibleToggle };
+
+class FvFileSwitchTest : public FolderViewFixture, public ::testing::WithParamInterface<Tick> {
+ protected:
+  void Flip(QCheckBox* box) {
+    switch (GetParam()) {
+      case Tick::kMouse:
+        QTest::mouseClick(box, Qt::LeftButton);
+        break;
+      case Tick::kSpace:
+        QTest::keyClick(box, Qt::Key_Space);
+        break;
+      case Tick::kAccessibleToggle: {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(face, nullptr);
+        QAccessibleActionInterface* actions = face->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        break;
+      }
+    }
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, FvFileSwitchTest,
+                         ::testing::Values(Tick::kMouse, Tick::kSpace, Tick::kAccessibleToggle),
+                         [](const ::testing::TestParamInfo<Tick>& info) {
+                           switch (info.param) {
+                             case Tick::kMouse: return "Mouse";
+                             case Tick::kSpace: return "Space";
+                             default: return "AccessibleToggle";
+                           }
+                         });
+
+TEST_P(FvFileSwitchTest, SubfolderSwitchCountsForTheFoldersMetAfterIt) {
   m_data.WriteFile("top/first/a.txt", kShiftJisText);
   m_data.WriteFile("top/second/b.txt", kShiftJisText);
   m_data.WriteFile("top/c.txt", kShiftJisText);
@@ -138,7 +177,8 @@ TEST_F(FvFileTest, SubfolderSwitchCountsForTheFoldersMetAfterIt) {
     App().PumpScans();
   }
   ASSERT_FALSE(passed.empty());
-  QTest::mouseClick(View().SubfoldersBox(), Qt::LeftButton);
+  Flip(View().SubfoldersBox());
+  QApplication::processEvents();
   ASSERT_TRUE(View().SubfoldersBox()->isChecked());
   EXPECT_EQ(Doc().m_bSubfolders, 1);
   PumpToEnd();
@@ -150,8 +190,10 @@ TEST_F(FvFileTest, SubfolderSwitchCountsForTheFoldersMetAfterIt) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(files, expected) << "passed " << passed;
 
-  // A second click turns it off again.
-  QTest::mouseClick(View().SubfoldersBox(), Qt::LeftButton);
+  // The same way again turns it off, on screen and in the document.
+  Flip(View().SubfoldersBox());
+  QApplication::processEvents();
+  EXPECT_FALSE(View().SubfoldersBox()->isChecked());
   EXPECT_EQ(Doc().m_bSubfolders, 0);
 }
 
@@ -404,6 +446,8 @@ TEST_F(FvFileTest, GoToFolderOpensTheSelectedFolderAndOnlyFromTheFolderView) {
   const std::string log = m_data.Path("xdg.log");
   TempTree bin;
   MakeRecorder(bin, log, "xdg-open");
+  // What xdg-open opens folders with: a file manager.
+  chmod(bin.WriteFile("xdg-mime", "#!/bin/sh\necho org.example.Files.desktop\n").c_str(), 0755);
   const std::string oldPath = std::getenv("PATH");
   setenv("PATH", (bin.Root() + ":" + oldPath).c_str(), 1);
   // Neither a file manager service nor an application for folders here:
@@ -459,6 +503,36 @@ TEST_F(FvFileTest, GoToFolderOpensTheSelectedFolderAndOnlyFromTheFolderView) {
   EXPECT_FALSE(Frame().RouteCommand(res::kIdGotoFolder, &ui));
   App().OnIdle(0);
   EXPECT_FALSE(Frame().ToolBarAction(res::kIdGotoFolder)->isEnabled());
+}
+
+// Without a file manager (the desktop would open folders with Sokuro itself,
+// or with nothing), nothing is started and the user is told so.
+TEST_F(FvFileTest, GoToFolderWithoutAFileManagerSaysSo) {
+  const std::string folder = m_data.MakeDir("\x83\x65\x83\x58\x83\x67") + "/";  // テスト
+  TempTree bin;
+  const std::string log = m_data.Path("xdg.log");
+  MakeRecorder(bin, log, "xdg-open");
+  chmod(bin.WriteFile("xdg-mime", "#!/bin/sh\necho sokuro.desktop\n").c_str(), 0755);
+  const std::string oldPath = std::getenv("PATH");
+  setenv("PATH", (bin.Root() + ":" + oldPath).c_str(), 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+  setenv("XDG_DATA_HOME", bin.Path("data").c_str(), 1);
+  setenv("XDG_DATA_DIRS", bin.Path("data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", bin.Path("config").c_str(), 1);
+  setenv("XDG_CONFIG_DIRS", bin.Path("config").c_str(), 1);
+  SaveStartFolder(folder);
+  Start();
+  ASSERT_EQ(SelectedPath(View()), folder);
+
+  auto box = AnswerNextBox(QMessageBox::Ok);
+  Frame().Execute(res::kIdGotoFolder);
+  setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_TRUE(box->seen);
+  EXPECT_EQ(box->caption, "Sokuro");
+  EXPECT_EQ(box->text, QString::fromStdString(m_data.Path("テスト/")) +
+                           " を開けません。\nファイルマネージャーがインストールされていません。");
+  QTest::qWait(300);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(log)));
 }
 
 }  // namespace
