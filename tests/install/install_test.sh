@@ -133,7 +133,7 @@ else
     validator_missing=1
   fi
   for line in 'Type=Application' 'Name=Sokuro' 'Exec=sokuro %f' 'Icon=sokuro' \
-              'Terminal=false' 'MimeType=inode/directory;'; do
+              'Terminal=false'; do
     grep -qxF "$line" "$entry" || fail "sokuro.desktop lacks the line '$line'"
   done
   # Exec names the installed program.
@@ -157,11 +157,33 @@ if [[ -f $png ]]; then
   width=$((16#${header:32:8})) height=$((16#${header:40:8}))
   [[ $width -eq 48 && $height -eq 48 ]] || fail "sokuro.png is ${width}x${height}, expected 48x48"
 else
+  # Sokuro is no file manager: listing folders among its types would make it
+  # the program that opens folders where no other is chosen.
+  ! grep -q '^MimeType=.*inode/directory' "$entry" ||
+    fail "sokuro.desktop lists inode/directory: $(grep '^MimeType=' "$entry")"
   fail "share/icons/hicolor/48x48/apps/sokuro.png is missing"
 fi
 
 if ((failures)); then
   echo "$failures check(s) failed; installed files:" >&2
+# --- Sokuro on a folder's context menu: Dolphin's service menu, Nemo's action ---
+check_lines() {  # FILE LINE...: every LINE is a whole line of FILE
+  local file=$1 line
+  shift
+  if [[ ! -f $prefix/$file ]]; then
+    fail "$file is missing"
+    return
+  fi
+  for line in "$@"; do
+    grep -qxF "$line" "$prefix/$file" || fail "$file lacks the line '$line'"
+  done
+}
+check_lines share/kio/servicemenus/sokuro.desktop '[Desktop Entry]' 'Type=Service' \
+  'X-KDE-ServiceTypes=KonqPopupMenu/Plugin' 'MimeType=inode/directory;' 'Actions=sokuro;' \
+  '[Desktop Action sokuro]' 'Name=Sokuro で漢字コードを探す' 'Exec=sokuro %f'
+check_lines share/nemo/actions/sokuro.nemo_action '[Nemo Action]' \
+  'Name=Sokuro で漢字コードを探す' 'Exec=sokuro %F' 'Selection=s' 'Extensions=dir;'
+
   (cd "$prefix" && find . -type f | sort) >&2
   exit 1
 fi
