@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's file manager, opened on a folder.
 
+#include <functional>
 #include <string>
 
 // Shows `folder` (an absolute path, bytes as the file system has them) in the
@@ -8,12 +9,22 @@
 // 1. the file manager service of the session bus (org.freedesktop.FileManager1,
 //    ShowFolders), running or started by the bus. The call does not wait for
 //    the answer; when it fails, the next way is taken then.
-// 2. the application for folders (inode/directory) — unless that is Sokuro,
-//    which offers itself for folders in file managers' "Open with": then the
-//    next application for folders that is not;
-// 3. xdg-open, which has fallbacks of its own.
-// Programs are started without a shell and not waited for. The folder goes as
-// the path itself, or as a file URL whose percent-encoding names its bytes
-// when the path is not UTF-8 (and always on the bus). False when none of them
-// could be started at once.
-bool OpenFolderInFileManager(const std::string& folder);
+// 2. the application for folders (inode/directory) that is not Sokuro: the
+//    desktop's default one, or, when that is Sokuro (a user may choose it for
+//    folders by hand), the next application registered for folders.
+// 3. xdg-open, but only when `xdg-mime query default inode/directory` names
+//    an application that is not Sokuro: xdg-open opens a folder with that
+//    application (through the desktop's own tool where it has one), so with
+//    no answer or Sokuro's it would start Sokuro again, or nothing.
+// Sokuro itself is never started: pressing "フォルダーへ行く" must not open
+// one more Sokuro each time. Programs are started without a shell and not
+// waited for. The folder goes to a program as the path's own bytes in one
+// argument; to xdg-open as well when the path is UTF-8, else as a file URL
+// whose percent-encoding names its bytes (xdg-open's helpers read paths as
+// text); to the bus always as a file URL.
+// When none of these can show the folder, `noFileManager` is called once:
+// before the function returns, which then returns false, or later from the
+// event loop when the bus's file manager answered with an error. True when a
+// way was taken.
+bool OpenFolderInFileManager(const std::string& folder,
+                             const std::function<void()>& noFileManager = {});

@@ -6,7 +6,9 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QScrollBar>
@@ -421,8 +423,16 @@ void FvFile::SelectPathBelow(QTreeWidgetItem* start, const std::string& path) {
 void FvFile::GoToFolder() {
   const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
   if (selected.isEmpty()) return;
-  // A file manager that cannot be started is not reported.
-  OpenFolderInFileManager(m_app.FolderTree().GetFolderPath(*PositionOf(selected.first())));
+  const std::string folder = m_app.FolderTree().GetFolderPath(*PositionOf(selected.first()));
+  // With no file manager to show it (Sokuro is never started for this), the
+  // user is told; the answer may come later, once the bus's file manager has
+  // failed, when this view may be gone.
+  OpenFolderInFileManager(folder, [view = QPointer<FvFile>(this), folder] {
+    if (!view) return;
+    QMessageBox::warning(view->m_app.MainFrame(), "Sokuro",
+                         QStringLiteral("%1 を開けません。\nファイルマネージャーがインストールされていません。")
+                             .arg(QString::fromStdString(ShownPath(folder))));
+  });
 }
 
 bool FvFile::OnCmdMsg(int id, CCmdUI* ui) {

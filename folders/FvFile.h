@@ -68,7 +68,8 @@ class FvFile : public QWidget, public CView, public CCmdTarget {
   virtual void SelectPathBelow(QTreeWidgetItem* start, const std::string& path);
   // Follows `path` from the first root and gives the tree the focus.
   virtual void SelectFolder(const std::string& path);
-  // Opens the selected folder in the desktop's file manager.
+  // Opens the selected folder in the desktop's file manager; tells the user
+  // when there is none.
   virtual void GoToFolder();
 
   // Folder listings have come (see CFolderTree): the items that waited for

@@ -90,12 +90,13 @@ FAKE_PROGRAM = """#!/bin/sh
 
 def write_fakes(bin_dir, records, home):
     """The editor, the desktop's opener and a web browser, the last one the
-    default application for web pages in `home`'s desktop settings; and a
-    Sokuro entry that is the default application for folders, as installing
-    Sokuro's desktop entry can make it, which "フォルダーへ行く" must pass over."""
+    default application for web pages in `home`'s desktop settings; a file
+    manager registered for folders; and a Sokuro entry that the user chose as
+    the default application for folders, which "フォルダーへ行く" must pass
+    over for the file manager."""
     os.makedirs(bin_dir)
     os.makedirs(records)
-    for name in ("gnome-text-editor", "xdg-open", "walk-browser", "walk-sokuro"):
+    for name in ("gnome-text-editor", "xdg-open", "walk-browser", "walk-sokuro", "walk-files"):
         path = os.path.join(bin_dir, name)
         with open(path, "w") as f:
             f.write(FAKE_PROGRAM.format(log=os.path.join(records, name)))
@@ -110,8 +111,12 @@ def write_fakes(bin_dir, records, home):
                 f"Exec={os.path.join(bin_dir, 'walk-sokuro')} %F\nMimeType=inode/directory;\n")
     with open(os.path.join(home, ".config", "mimeapps.list"), "w") as f:
         f.write("[Default Applications]\ntext/html=walk-browser.desktop\n"
-                "inode/directory=sokuro.desktop\n")
+                "inode/directory=sokuro.desktop\n"
+                "[Added Associations]\ninode/directory=sokuro.desktop;walk-files.desktop;\n")
 
+    with open(os.path.join(applications, "walk-files.desktop"), "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Files\n"
+                f"Exec={os.path.join(bin_dir, 'walk-files')} %U\nMimeType=inode/directory;\n")
 
 def recorded_calls(records, name):
     """The argument lists the fake program `name` was started with."""
@@ -367,7 +372,7 @@ class Walk:
         sample = next(i for i in tree_items(tree) if i.name == SAMPLE)
         self.click(sample, within=tree, repeat=2)
         self.wait("the file manager started on the folder", lambda: [
-            [a.rstrip("/") for a in call] for call in recorded_calls(self.records, "xdg-open")]
+            [a.rstrip("/") for a in call] for call in recorded_calls(self.records, "walk-files")]
             == [[self.sample]])
         if recorded_calls(self.records, "walk-sokuro"):
             raise Failure("フォルダーへ行く started Sokuro, the default application for folders")
