@@ -46,3 +46,17 @@ std::optional<int> CAppCommandLine::AnswerInfoOptions(int argc, char** argv) {
   }
   return std::nullopt;
 }
+
+std::vector<std::string> CAppCommandLine::PathArguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--" && !optionsEnded) {
+      optionsEnded = true;
+      continue;
+    }
+    arguments.emplace_back(argument);
+  }
+  return arguments;
+}

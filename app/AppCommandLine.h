@@ -4,6 +4,8 @@
 // text and the prompt back, in the same style as sokuro-scan's.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class CAppCommandLine {
  public:
@@ -13,4 +15,9 @@ class CAppCommandLine {
   // file and Qt's own options (-platform and the like) are left to the
   // program, so nothing it accepts today is turned away.
   static std::optional<int> AnswerInfoOptions(int argc, char** argv);
+  // The program's own arguments, each as the bytes it was given, from the
+  // argv that QApplication's constructor has left (it takes out the options
+  // it used). A first "--" only ends the options, as for --help above: what
+  // follows it is a path even when it begins with '-'.
+  static std::vector<std::string> PathArguments(int argc, char** argv);
 };

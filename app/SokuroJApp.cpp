@@ -1,5 +1,7 @@
 #include "app/SokuroJApp.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileDialog>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QTranslator>
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "app/AboutDlg.h"
@@ -30,6 +33,20 @@
 #include "platform/ShownPath.h"
 #include "res/Resource.h"
 #include "settings/Settings.h"
+
+namespace {
+
+// `path` made absolute from the current folder, with "." and ".." and
+// doubled slashes taken out as written (links are not followed); the bytes
+// are kept as they are. Empty for an empty path.
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
+}
+
+}  // namespace
 
 CSokuroJApp* CSokuroJApp::s_pApp = nullptr;
 
@@ -81,7 +98,7 @@ void CSokuroJApp::InstallQtTranslation() {
   m_pQtTranslator = std::move(translator);  // removes itself from the application when deleted
 }
 
-bool CSokuroJApp::InitInstance(const QStringList& arguments) {
+bool CSokuroJApp::InitInstance(const std::vector<std::string>& arguments) {
   // The library's multibyte functions follow the user's locale (upper-casing
   // extensions beyond ASCII).
   std::setlocale(LC_ALL, "");
@@ -90,16 +107,19 @@ bool CSokuroJApp::InitInstance(const QStringList& arguments) {
   m_pMainFrame = std::make_unique<CMainFrame>(*this);
 
   // No argument: a new window. A folder: a new window scanning it. Anything
-  // else: a document file.
-  const QFileInfo argument(arguments.value(0));
-  if (arguments.isEmpty() || argument.isDir()) {
-    if (argument.isDir()) {
-      m_strStartFolder = QFile::encodeName(argument.absoluteFilePath()).toStdString();
+  // else: a document file. The argument is the path's own bytes, made
+  // absolute from the current folder.
+  const std::string path = AbsolutePath(arguments.empty() ? std::string() : arguments.front());
+  struct stat st {};
+  const bool folder = !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (path.empty() || folder) {
+    if (folder) {
+      m_strStartFolder = path;
       if (m_strStartFolder.back() != '/') m_strStartFolder += '/';
     }
     OnFileNew();
     m_strStartFolder.clear();
-  } else if (!OpenDocumentFile(arguments.first())) {
+  } else if (!OpenDocumentFile(path)) {
     return false;
   }
   m_pMainFrame->show();
@@ -276,17 +296,20 @@ void CSokuroJApp::OnFileOpen() {
 }
 
 bool CSokuroJApp::OpenDocumentFile(const QString& path) {
-  const std::string bytes = QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
+  return OpenDocumentFile(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+}
+
+bool CSokuroJApp::OpenDocumentFile(const std::string& bytes) {
   auto doc = std::make_unique<CSokuroJDoc>(*this);
   if (!doc->OnOpenDocument(bytes)) {
     // The document leaves the engine's list before the box opens.
     doc.reset();
     QMessageBox::warning(m_pMainFrame.get(), "Sokuro",
                          QStringLiteral("%1 を開けません。\nSokuro の文書ではないか、読み込めません。")
-                             .arg(path));
+                             .arg(QString::fromStdString(ShownPath(bytes))));
     return false;
   }
-  doc->SetTitle(QFileInfo(path).fileName().toStdString());
+  doc->SetTitle(bytes.substr(bytes.rfind('/') + 1));
   m_recentFiles.Add(bytes);
   m_pMainFrame->AddChildFrame(std::move(doc));
   return true;

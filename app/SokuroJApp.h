@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/IdleDriver.h"
 #include "app/RecentFileList.h"
@@ -34,9 +35,11 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
   static CSokuroJApp* Get() { return s_pApp; }
 
   // Start-up, in order: locale, settings store, recent files, main frame, the
-  // command line (no argument: a new window; a document file: that document),
-  // the main window shown, the settings loaded, idle processing started.
-  bool InitInstance(const QStringList& arguments);
+  // command line (no argument: a new window; a folder: a new window scanning
+  // it; a document file: that document), the main window shown, the settings
+  // loaded, idle processing started. The arguments are the bytes the program
+  // was given, which name a file whatever its encoding.
+  bool InitInstance(const std::vector<std::string>& arguments);
   // Writes the recent-file list; returns the exit code.
   int ExitInstance(int exitCode);
   // Longest time one idle period gives the scans before the event loop has its
@@ -73,8 +76,10 @@ class CSokuroJApp : public CScanEngine, public CCmdTarget {
   CChildFrame* OnFileNew();
   void OnFileOpen();
   // Opens a document file in a new child window; refuses a file of another
-  // kind with a message naming it.
+  // kind with a message naming it. The path as text (file dialogs), or as the
+  // file system's bytes, absolute (the command line).
   bool OpenDocumentFile(const QString& path);
+  bool OpenDocumentFile(const std::string& bytes);
   void SaveDocument(CSokuroJDoc& doc);
 
   // Settings loaded at start-up into the lists and the editor choice.

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   display.Release();  // Qt has its own connection now
   CSokuroJApp app;
-  if (!app.InitInstance(QApplication::arguments().mid(1))) return 1;
+  // Qt has taken its own options (-platform and the like) out of argv; what
+  // is left is read as bytes, since QApplication::arguments() decodes them as
+  // text and loses the bytes of a name that is not UTF-8.
+  if (!app.InitInstance(CAppCommandLine::PathArguments(argc, argv))) return 1;
   return app.ExitInstance(QApplication::exec());
 }

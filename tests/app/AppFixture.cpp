@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -15,6 +16,12 @@ void AppFixture::TearDown() {
 }
 
 void AppFixture::Start(const QStringList& arguments) {
+  std::vector<std::string> bytes;
+  for (const QString& argument : arguments) bytes.push_back(QFile::encodeName(argument).toStdString());
+  StartWithBytes(bytes);
+}
+
+void AppFixture::StartWithBytes(const std::vector<std::string>& arguments) {
   m_app = std::make_unique<CSokuroJApp>(std::make_unique<CSettings>(SettingsPath()));
   m_app->m_exitProcess = [this](int code) { m_exitCode = code; };
   m_app->m_fileDialog = [this](bool, const QString&) { return m_nextFileName; };

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/SokuroJApp.h"
@@ -40,8 +41,11 @@ class AppFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts (or starts again) the application on the fixture's settings file.
+  // Starts (or starts again) the application on the fixture's settings file,
+  // with command-line arguments given as text or, as the program gets them,
+  // as bytes.
   void Start(const QStringList& arguments = {});
+  void StartWithBytes(const std::vector<std::string>& arguments);
   // Has the pump read each entry itself as it takes it, as without reader
   // threads: for tests that take the scan's steps one by one by hand and
   // look at each. With read-ahead a step is put off until its data has come

@@ -14,8 +14,13 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "app/AppCommandLine.h"
 #include "engine/SokuroJDoc.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
@@ -200,6 +205,57 @@ TEST_F(CommandTest, AFolderOnTheCommandLineIsScannedInTheFirstWindow) {
   EXPECT_EQ(doc.m_strFolder, folder.Root());
   EXPECT_EQ(Frame().ActiveChild()->windowTitle(), QString::fromStdString(folder.Root()));
   EXPECT_EQ(doc.m_scanQueue.size(), 1u);
+}
+
+// Names from Windows disks and archives are often code page 932 bytes, which
+// are no UTF-8: the command line hands them over as they are, for a document
+// and for a folder, also relative to the current folder.
+TEST_F(CommandTest, ACodePage932NameOnTheCommandLineIsOpened) {
+  const std::string test = "\x83\x65\x83\x58\x83\x67";  // テスト
+  m_nextFileName = QString::fromStdString(m_tree.Path("saved.pak"));
+  QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(m_nextFileName); }));
+  const std::string document = m_tree.MakeDir("x") + "/" + test + ".pak";
+  ASSERT_EQ(std::rename(m_nextFileName.toUtf8().constData(), document.c_str()), 0);
+  const std::string folder = m_tree.MakeDir("y/" + test);
+  m_tree.WriteFile("y/" + test + "/a.txt", "abc\x93\xfa\x96\x7b\x8c\xea\x82\xc5");
+  Stop();
+
+  StartWithBytes({document});
+  ASSERT_EQ(Frame().ChildFrames().size(), 1);
+  EXPECT_EQ(Frame().ActiveChild()->Document().GetPathName(), document);
+  EXPECT_EQ(App().RecentFiles().Entries().front(), document);
+  Stop();
+
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(m_tree.Path("y"));
+  StartWithBytes({"./" + test});
+  std::filesystem::current_path(here);
+  ASSERT_EQ(Frame().ChildFrames().size(), 1);
+  CSokuroJDoc& doc = Frame().ActiveChild()->Document();
+  EXPECT_EQ(doc.m_strFolder, folder + "/");
+  EXPECT_EQ(doc.m_scanQueue.size(), 1u);
+}
+
+// What the program takes from the argv Qt leaves: each argument's bytes; a
+// first "--" ends the options, so a path may begin with '-'.
+TEST(AppCommandLineTest, PathArgumentsAreBytesAfterTheOptionsEnd) {
+  const struct {
+    std::vector<std::string> argv;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {{"sokuro"}, {}},
+      {{"sokuro", "/tmp/\x83\x65\x83\x58\x83\x67"}, {"/tmp/\x83\x65\x83\x58\x83\x67"}},
+      {{"sokuro", "--", "-dir"}, {"-dir"}},
+      {{"sokuro", "--", "--"}, {"--"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv;
+    for (const std::string& a : c.argv) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    EXPECT_EQ(CAppCommandLine::PathArguments(static_cast<int>(c.argv.size()), argv.data()), c.paths)
+        << c.argv.size();
+  }
 }
 
 TEST_F(CommandTest, ExpandAllAndCollapseAllActOnTheResultsOfEveryWindow) {
