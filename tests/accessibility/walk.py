@@ -113,10 +113,10 @@ def write_fakes(bin_dir, records, home):
         f.write("[Default Applications]\ntext/html=walk-browser.desktop\n"
                 "inode/directory=sokuro.desktop\n"
                 "[Added Associations]\ninode/directory=sokuro.desktop;walk-files.desktop;\n")
-
     with open(os.path.join(applications, "walk-files.desktop"), "w") as f:
         f.write("[Desktop Entry]\nType=Application\nName=Files\n"
                 f"Exec={os.path.join(bin_dir, 'walk-files')} %U\nMimeType=inode/directory;\n")
+
 
 def recorded_calls(records, name):
     """The argument lists the fake program `name` was started with."""
