@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -76,6 +78,12 @@ std::string ToCp932(const QString& text) {
                                utf16.size() * 2);
 }
 
+QAccessibleInterface* AccessibleViewer(const QString& className, QObject* object) {
+  if (className != QLatin1String(CHitViewDlg::staticMetaObject.className())) return nullptr;
+  auto* viewer = qobject_cast<CHitViewDlg*>(object);
+  return viewer ? new QAccessibleWidget(viewer, QAccessible::Dialog) : nullptr;
+}
+
 }  // namespace
 
 CHitViewDlg::CHitViewDlg(CSokuroJView* owner, std::string file, std::int64_t offset,
@@ -86,6 +94,10 @@ CHitViewDlg::CHitViewDlg(CSokuroJView* owner, std::string file, std::int64_t off
       m_nHitOffset(offset),
       m_nHitKind(kind) {
   setWindowIcon(QIcon(":/res/icons/app.svg"));
+  // A dialog to assistive technology, as the window it stands for; a plain
+  // widget would be a filler. Named by its caption once it has one.
+  static const bool kRoleInstalled = (QAccessible::installFactory(&AccessibleViewer), true);
+  (void)kRoleInstalled;
   setAccessibleName(QStringLiteral("ヒット表示"));
   m_editText = new QPlainTextEdit(this);
   m_editText->setObjectName(QString::number(kTextId));
@@ -180,8 +192,11 @@ void CHitViewDlg::OnBackToHit() {
 }
 
 std::int64_t CHitViewDlg::AlignedDelta(std::int64_t delta, bool forward) const {
-  // A UTF-16 window starts at the finding's byte parity, whatever the step,
-  // so that its code units stay aligned.
+  // A UTF-16 window keeps the finding's byte parity, whatever the step. The
+  // finding's offset is where its two-byte code units begin; a window started
+  // one byte off pairs each unit's high byte with the next unit's low byte,
+  // and the text shown would be garbage. So an odd step is taken one byte
+  // further in the direction of the move.
   if (m_nHitKind == hittext::kKindUtf16Le && (delta & 1) != 0) delta += forward ? 1 : -1;
   return delta;
 }
@@ -202,6 +217,9 @@ void CHitViewDlg::OnBackward() {
   std::int64_t delta = AlignedDelta(m_nDelta - m_nStep, false);
   std::int64_t start = m_nHitOffset + delta;
   if (start < 0) {
+    // Back to the start of the file; for UTF-16 the first byte of the
+    // finding's parity, so byte 1 for a finding at an odd offset (see
+    // AlignedDelta).
     start = m_nHitKind == hittext::kKindUtf16Le ? (m_nHitOffset & 1) : 0;
     delta = start - m_nHitOffset;
   }
@@ -253,6 +271,9 @@ void CHitViewDlg::LoadWindow(const std::string& path, std::int32_t kind, std::in
                      .arg(start)
                      .arg(bytes.size())
                      .arg(size));
+  // Assistive technology reads the caption as the window's name, and hears
+  // of each change (a name change event) as the window moves.
+  setAccessibleName(windowTitle());
   m_editText->setPlainText(QString::fromStdU16String(m_display.text));
 }
 

@@ -68,7 +68,9 @@ FOLDER_TREE_NAME = "フォルダーの木"
 
 # The hit viewer, opened on the finding of HIT_FILE (Shift_JIS) from the View menu.
 SHOW_MENU, SHOW_ITEM = "表示(V)", "選択を表示"
-HIT_VIEWER_NAME = "ヒット表示"
+# A viewer is a dialog named by its caption: "PATH (S:OFFSET + BYTES)/ SIZE".
+HIT_VIEWER_ROLE = "dialog"
+HIT_CAPTION = re.compile(r" \([SJUE]:\d+ \+ \d+\)/ \d+$")
 HIT_TEXT_NAME = "ファイルの内容"
 HIT_WINDOW_BYTES = 3500  # the bytes a viewer shows at most
 # The buttons from left to right: the symbol each shows, the name a screen reader says.
@@ -186,7 +188,8 @@ def check_tree(tree, folder, problems):
 
 def hit_viewers(app):
     refresh(app)
-    return [w for w in children(app) if w.name == HIT_VIEWER_NAME]
+    return [w for w in children(app)
+            if w.getRoleName() == HIT_VIEWER_ROLE and HIT_CAPTION.search(w.name or "")]
 
 
 def check_hit_viewer(app, frame, tree, menus, folder, deadline, process, problems):
@@ -240,7 +243,7 @@ def check_hit_viewer(app, frame, tree, menus, folder, deadline, process, problem
         close_menu()
         return
     item.queryAction().doAction(0)
-    viewer = poll(f"the window {HIT_VIEWER_NAME!r}", deadline, lambda: hit_viewers(app),
+    viewer = poll("a hit viewer", deadline, lambda: hit_viewers(app),
                   process=process)
     close_menu()
     if len(viewer) != 1:
@@ -259,6 +262,8 @@ def check_hit_viewer(app, frame, tree, menus, folder, deadline, process, problem
     titles = [title for _, title in windows]
     if titles != [expected]:
         problems.append(f"hit viewer captions {titles!r}, expected [{expected!r}]")
+    if viewer.name != expected:
+        problems.append(f"the hit viewer is named {viewer.name!r}, expected its caption {expected!r}")
 
     text_box = first(viewer, lambda o: o.getRoleName() == "text" and o.name == HIT_TEXT_NAME)
     text = text_box.queryText().getText(0, -1) if text_box is not None else None
@@ -276,7 +281,7 @@ def check_hit_viewer(app, frame, tree, menus, folder, deadline, process, problem
     # Escape closes the viewer, as its close box.
     xdotool("windowfocus", "--sync", windows[0][0])
     xdotool("key", "Escape")
-    poll(f"the window {HIT_VIEWER_NAME!r} to close", deadline,
+    poll("the hit viewer to close", deadline,
          lambda: not hit_viewers(app) and not x_windows_named(process, path), process=process)
     log("hit viewer closed")
 

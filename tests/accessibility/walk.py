@@ -28,6 +28,7 @@ tree), 2 when something this test needs is missing.
 import argparse
 import configparser
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -49,7 +50,9 @@ SUBFOLDERS_BOX = "サブフォルダーも探す"
 SCAN_DONE = "end"
 SAMPLE = "サンプル"
 HIT_FILE = "a.txt"
-HIT_VIEWER = "ヒット表示"
+# A viewer is a dialog named by its caption: "PATH (S:OFFSET + BYTES)/ SIZE".
+HIT_VIEWER_ROLE = "dialog"
+HIT_CAPTION = re.compile(r" \([SJUE]:\d+ \+ \d+\)/ \d+$")
 HIT_TEXT = "ファイルの内容"
 HIT_WINDOW_BYTES = 3500
 HIT_STEP = 300  # the step a viewer starts with
@@ -288,7 +291,8 @@ class Walk:
         self.screenshot("folder-scanned")
 
     def hit_viewers(self):
-        return [w for w in children(self.app) if w.name == HIT_VIEWER]
+        return [w for w in children(self.app)
+                if w.getRoleName() == HIT_VIEWER_ROLE and HIT_CAPTION.search(w.name or "")]
 
     def viewer_captions(self):
         path = os.path.join(self.sample, HIT_FILE)
@@ -328,6 +332,8 @@ class Walk:
         moved = self.hit_caption(3 + HIT_STEP, size)
         self.wait(f"one viewer moved on to {moved!r}",
                   lambda: self.viewer_captions() == sorted([first_caption, moved]))
+        # A screen reader reads the moved caption as the viewer's name.
+        self.wait(f"the viewer named {moved!r}", lambda: (refresh(viewer), viewer.name == moved)[1])
         self.screenshot("hit-viewer-moved")
         self.press(viewer, "前へ移動")
         self.wait("the viewer back at the finding",

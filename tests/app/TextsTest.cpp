@@ -515,7 +515,9 @@ TEST_F(TextsTest, HitViewerControls) {
   ScanFiles({{"s.txt", kSjisFile}});
   CHitViewDlg* viewer = ShowFinding("s.txt");
   ASSERT_NE(viewer, nullptr);
-  EXPECT_EQ(viewer->accessibleName(), "ヒット表示");
+  // Its name is its caption, which names the file and the window's place.
+  EXPECT_FALSE(viewer->windowTitle().isEmpty());
+  EXPECT_EQ(viewer->accessibleName(), viewer->windowTitle());
   ExpectControls(viewer, kHitViewer);
 }
 

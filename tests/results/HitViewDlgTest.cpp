@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -175,20 +176,64 @@ TEST_F(HitViewDlgTest, AnEucJpWindowReadsAsPythonDecodesIt) {
   }
 }
 
+// A UTF-16 window stays on the finding's byte parity: one byte off, every
+// unit would pair the high byte of one character with the low byte of the
+// next. Going back past the start of the file stops at byte 1 for a finding
+// at an odd offset, and the text still reads as it should.
 TEST_F(HitViewDlgTest, AUtf16WindowKeepsTheFindingsParityWhateverTheStep) {
-  // "ab" as UTF-16LE after one stray byte: the finding at the odd offset 1.
-  std::string bytes = "x";
-  for (int i = 0; i < 3000; ++i) bytes += std::string("a\0b\0", 4);
-  CHitViewDlg* v = Open(bytes, 1, 10, "u.txt");
-  v->StepBox()->setText("301");
-  Click(v, CHitViewDlg::kForwardId);
-  EXPECT_EQ(v->m_nDelta, 302);  // an even delta: byte 303 starts the unit "b"
-  EXPECT_EQ(v->Cp932Text().substr(0, 4), "baba");
-  v->StepBox()->setText("1000");
-  Click(v, CHitViewDlg::kBackwardId);
-  Click(v, CHitViewDlg::kBackwardId);  // clamped at the start, on the finding's parity
-  EXPECT_EQ(v->m_nDelta, 0);
-  EXPECT_EQ(Caption(v), tree.Path("u.txt") + " (U:1 + 3500)/ 12001");
+  struct Case {
+    std::string before;     // the bytes before the finding
+    std::string firstStart;  // the caption's start at the beginning of the file
+    std::string textThere;  // what the window shows from there
+  } cases[] = {
+      {"x", "1", "abab"},                       // a stray byte: the finding at 1
+      {std::string("x\0", 2), "0", "xaba"},  // a whole unit: the finding at 2
+  };
+  for (const Case& c : cases) {
+    std::string bytes = c.before;
+    for (int i = 0; i < 3000; ++i) bytes += std::string("a\0b\0", 4);
+    const std::string size = std::to_string(bytes.size());
+    CHitViewDlg* v = Open(bytes, static_cast<std::int64_t>(c.before.size()), 10, "u.txt");
+    v->StepBox()->setText("301");
+    Click(v, CHitViewDlg::kForwardId);
+    EXPECT_EQ(v->m_nDelta, 302) << c.firstStart;  // even: the window starts at the unit "b"
+    EXPECT_EQ(v->Cp932Text().substr(0, 4), "baba") << c.firstStart;
+    v->StepBox()->setText("1000");
+    Click(v, CHitViewDlg::kBackwardId);
+    Click(v, CHitViewDlg::kBackwardId);  // clamped at the start, on the finding's parity
+    EXPECT_EQ(Caption(v), tree.Path("u.txt") + " (U:" + c.firstStart + " + 3500)/ " + size);
+    EXPECT_EQ(v->m_nDelta, std::stoll(c.firstStart) - static_cast<std::int64_t>(c.before.size()));
+    EXPECT_EQ(v->Cp932Text().substr(0, 4), c.textThere) << c.firstStart;
+    EXPECT_TRUE(v->TextBox()->toPlainText().startsWith(QString::fromStdString(c.textThere)))
+        << v->TextBox()->toPlainText().left(8).toStdString();
+    v->close();
+  }
+}
+
+// Assistive technology meets each viewer as a dialog named by its caption,
+// and the name follows the caption as the window moves.
+TEST_F(HitViewDlgTest, ScreenReadersReadTheCaptionAsTheDialogsName) {
+  CHitViewDlg* v = Open(Bytes('a', 600) + kNihongo + Bytes('b', 4394), 600);
+  const std::string path = tree.Path("f.txt");
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(v);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->role(), QAccessible::Dialog);
+  EXPECT_EQ(face->text(QAccessible::Name).toStdString(), path + " (S:600 + 3500)/ 5000");
+  const std::pair<int, const char*> moves[] = {{CHitViewDlg::kBackwardId, " (S:300 + 3500)/ 5000"},
+                                               {CHitViewDlg::kBackwardId, " (S:0 + 3500)/ 5000"},
+                                               {CHitViewDlg::kForwardId, " (S:300 + 3500)/ 5000"},
+                                               {CHitViewDlg::kBackToHitId, " (S:600 + 3500)/ 5000"}};
+  for (const auto& [id, caption] : moves) {
+    Click(v, id);
+    EXPECT_EQ(Caption(v), path + caption) << id;
+    EXPECT_EQ(face->text(QAccessible::Name).toStdString(), path + caption) << id;
+  }
+  // The viewer's parts stay inside it for the reader.
+  QAccessibleInterface* text = QAccessible::queryAccessibleInterface(v->TextBox());
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(text->parent(), nullptr);
+  EXPECT_EQ(text->parent()->object(), v);
+  v->close();
 }
 
 TEST_F(HitViewDlgTest, AJisWindowMovedIntoTwoByteTextSkipsItsFirstByteWhenNeeded) {
