@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Takes a screenshot of a window holding findings of all three kinds, under Xvfb:
-#   [SOKURO_SHOT_HOME=/home/yamada] xvfb-run -a -s "-screen 0 900x560x24" \
-#     docs/screenshot-results.sh [PROGRAM] [OUTPUT.png]
-# (README's picture: with SOKURO_SHOT_HOME as shown; see docs/window.sh.)
-# Needs xdotool, ImageMagick, python3 and a Japanese font (fonts-noto-cjk).
+#   xvfb-run -a -s "-screen 0 900x560x24" docs/screenshot-results.sh [PROGRAM] [OUTPUT.png]
+# The home folder is the sample one of docs/window.sh.
+# Needs xdotool, ImageMagick, python3, unshare and a Japanese font (fonts-noto-cjk).
 set -euo pipefail
 # shellcheck source=docs/window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/window.sh"
-program=${1:-build/dev/app/sokuro}
+enter_sample_home "$@"
+program=$(realpath "${1:-build/dev/app/sokuro}")
 output=${2:-docs/screenshots/results-three-kinds.png}
 start_on_sample_folder "$program" 860 480
 # Open each file item (one finding each): click the first, then the keyboard.
@@ -16,6 +16,5 @@ sleep 0.3
 xdotool key Right Down Down Right Down Down Right
 xdotool mousemove 700 470
 sleep 1
-# The window alone: no empty screen around it.
-import -window "$wid" "$output"
+capture_main_window "$output"
 kill "$pid"
