@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/window.sh"
 enter_sample_home "$@"
 program=$(realpath "${1:-build/dev/app/sokuro}")
 output=${2:-docs/screenshots/hit-viewers.png}
-start_on_sample_folder "$program" 1000 700
+start_on_sample_folder "$program" "${SHOT_WIDTH:-1000}" "${SHOT_HEIGHT:-700}"
 # The results tree lists the three files, each with one finding. Click the
 # first file item, then for each: open it, go to its finding, ask for a
 # viewer with F2, and place the new viewer over the lower part of the window,
