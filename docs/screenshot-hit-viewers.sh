@@ -3,6 +3,8 @@
 # finding, opened from the keyboard (F2 on a finding) over the main window,
 # under Xvfb, in the sample home folder of docs/window.sh:
 #   xvfb-run -a -s "-screen 0 1000x700x24" docs/screenshot-hit-viewers.sh [PROGRAM] [OUTPUT.png]
+# The window is 1000 x 700, or SHOT_WIDTH x SHOT_HEIGHT (the manual's picture:
+# SHOT_WIDTH=880 ... docs/screenshot-hit-viewers.sh PROGRAM docs/manual/hit-viewers.png).
 # Needs xdotool, ImageMagick, python3, unshare and a Japanese font (fonts-noto-cjk).
 set -euo pipefail
 # shellcheck source=docs/window.sh
