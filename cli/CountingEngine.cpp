@@ -18,3 +18,8 @@ void CCountingEngine::OnNoAnswer(const std::string& path,
   ++m_nUnreadable;
   if (m_reportNoAnswer) m_reportNoAnswer(path, timeout);
 }
+
+bool CCountingEngine::PassesExtensionFilter(const std::string& path) {
+  if (!m_strNamedFile.empty() && path == m_strNamedFile) return true;
+  return CScanEngine::PassesExtensionFilter(path);
+}

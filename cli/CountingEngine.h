@@ -14,6 +14,9 @@ class CCountingEngine : public CScanEngine {
   void OnUnreadable(const std::string& path, int error) override;
   // Counted with the unreadable entries.
   void OnNoAnswer(const std::string& path, std::chrono::steady_clock::duration timeout) override;
+  // A file named on the command line is read whatever the filter says, as
+  // grep and rg search a file named to them.
+  bool PassesExtensionFilter(const std::string& path) override;
 
   // Folders whose entries were appended to a queue.
   std::int64_t FoldersListed() const { return m_nFoldersListed; }
@@ -27,6 +30,9 @@ class CCountingEngine : public CScanEngine {
   // Told of each entry that did not answer, once m_report is set.
   std::function<void(const std::string& path, std::chrono::steady_clock::duration timeout)>
       m_reportNoAnswer;
+  // The file named on the command line that is being scanned; empty while a
+  // folder is.
+  std::string m_strNamedFile;
 
  private:
   std::int64_t m_nFoldersListed = 0;

@@ -4,7 +4,9 @@
 
 // The JSON Lines format, for programs: one object per finding per line, keys
 // in this order:
-//   file      full path as UTF-8 text (bytes that are not UTF-8 become U+FFFD)
+//   file      the path as the text format prints it (the path given on the
+//             command line, then the names below it) as UTF-8 text (bytes that
+//             are not UTF-8 become U+FFFD)
 //   offset    byte offset of the first occurrence
 //   kind      0 Shift_JIS, 10 UTF-16LE, 20 ISO-2022-JP
 //   encoding  "Shift_JIS", "UTF-16LE" or "ISO-2022-JP"

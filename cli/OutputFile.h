@@ -7,7 +7,11 @@
 // full disk or a closed destination ends the scan with a message.
 class COutputFile {
  public:
-  explicit COutputFile(std::FILE* stream) : m_pStream(stream) {}
+  // `closed`: the stream's descriptor was closed when the program started
+  // (ReserveStandardDescriptors): the first write fails with EBADF, as
+  // writing to the closed descriptor would have.
+  explicit COutputFile(std::FILE* stream, bool closed = false)
+      : m_pStream(stream), m_bClosed(closed) {}
 
   void Write(std::string_view bytes);
   // Hands the buffered bytes to the system.
@@ -23,6 +27,14 @@ class COutputFile {
   void NoteFailure();
 
   std::FILE* m_pStream;
+  bool m_bClosed;
   bool m_bFailed = false;
   int m_nError = 0;
 };
+
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so
+// that the files and folders the scan opens never take their numbers: the
+// findings and the messages would be written into them. Returns whether
+// descriptor 1, standard output, was closed. Call it before anything opens a
+// file.
+bool ReserveStandardDescriptors();

@@ -7,18 +7,9 @@ CPrinterView::CPrinterView(CFindingWriter& writer, COutputFile& output,
     : m_writer(writer), m_output(output), m_progress(progress) {}
 
 void CPrinterView::OnUpdate(CView* /*sender*/, int hint) {
-  switch (hint) {
-    case CSokuroJDoc::kHintScanStarted:
-      m_nFiles = 0;
-      m_nFindings = 0;
-      break;
-    case CSokuroJDoc::kHintFileScanned:
-      ++m_nFiles;
-      PrintPending();
-      break;
-    default:
-      break;
-  }
+  if (hint != CSokuroJDoc::kHintFileScanned) return;
+  ++m_nFiles;
+  PrintPending();
 }
 
 void CPrinterView::PrintPending() {

@@ -21,6 +21,8 @@ class CPrinterView : public CView {
   // the output has failed.
   void PrintPending();
 
+  // Counted over every scan of the document: one run of sokuro-scan scans
+  // each path given in turn.
   std::int64_t FilesExamined() const { return m_nFiles; }
   std::int64_t FindingsWritten() const { return m_nFindings; }
 

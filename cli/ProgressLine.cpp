@@ -54,8 +54,8 @@ std::string Counted(std::int64_t n, const char* one, const char* many) {
 
 }  // namespace
 
-CProgressLine::CProgressLine() {
-  if (!isatty(STDERR_FILENO)) return;
+CProgressLine::CProgressLine(bool wanted) {
+  if (!wanted || !isatty(STDERR_FILENO)) return;
   m_bActive = true;
   struct stat out{}, err{};
   m_bSharesStdout = isatty(STDOUT_FILENO) && fstat(STDOUT_FILENO, &out) == 0 &&

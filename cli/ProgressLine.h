@@ -10,10 +10,10 @@
 // and a one-line summary at the end. The line fits the terminal's width (80
 // columns when it cannot be told), cutting the path from the left. It does
 // nothing unless stderr is a terminal, so redirected stderr carries only error
-// messages.
+// messages, nor when it is not `wanted` (--quiet).
 class CProgressLine {
  public:
-  CProgressLine();
+  explicit CProgressLine(bool wanted = true);
 
   bool Active() const { return m_bActive; }
   // Whether stdout is the terminal the line is drawn on: the line has to be

@@ -1,10 +1,13 @@
 #include "cli/ScanCommand.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "cli/CountingEngine.h"
@@ -21,10 +24,21 @@
 
 namespace {
 
-int CannotScan(const std::string& folder, const char* reason) {
-  std::fprintf(stderr, "sokuro-scan: cannot scan '%s': %s\n", ShownPath(folder).c_str(),
-               reason);
-  return kExitUsage;
+// --quiet: findings are counted, never written.
+class CNoFindingWriter : public CFindingWriter {
+ public:
+  void Write(const CResultRecord&) override {}
+};
+
+std::unique_ptr<CFindingWriter> MakeWriter(const ScanOptions& options, COutputFile& output) {
+  if (options.quiet) return std::make_unique<CNoFindingWriter>();
+  if (options.format == ScanOptions::Format::kJsonl)
+    return std::make_unique<CJsonlFindingWriter>(output);
+  return std::make_unique<CTextFindingWriter>(
+      output,
+      options.filesWithMatches ? CTextFindingWriter::Content::kNamesOnly
+                               : CTextFindingWriter::Content::kFindings,
+      options.nullAfterName);
 }
 
 // The desktop program's extension lists and mode, read and never written: the
@@ -49,48 +63,44 @@ ScanCounts Counts(const CPrinterView& view, const CCountingEngine& engine) {
   return {view.FilesExamined(), engine.FoldersListed(), view.FindingsWritten(), engine.Unreadable()};
 }
 
+// A folder's path as the engine takes it, ending with '/'. The entries found
+// in it are named by appending to it, so each is printed below the path as
+// the user typed it ("." gives "./name"), as find, grep and rg print them.
+std::string AsFolder(const std::string& path) {
+  return !path.empty() && path.back() == '/' ? path : path + '/';
+}
+
+// Only the scan's own file is queued, not its folder.
+void QueueFile(CSokuroJDoc& doc, const std::string& path) {
+  doc.m_scanResults.clear();
+  doc.m_scanQueue.clear();
+  CDirEntry entry;
+  entry.m_strPath = path;
+  doc.m_scanQueue.push_back(std::move(entry));
+}
+
 }  // namespace
 
-std::string CScanCommand::AbsoluteFolder(const std::string& argument) {
-  namespace fs = std::filesystem;
-  if (argument.empty()) return {};
-  std::error_code error;
-  const fs::path path = fs::absolute(argument, error);
-  if (error) return {};
-  // "." and doubled separators can go by the letter; ".." cannot: after a link
-  // to a folder it leads where the kernel takes it, not to the folder the text
-  // names. So the part up to the last ".." is resolved as the kernel resolves
-  // it, and what follows is kept as written.
-  fs::path upToLastParent, rest;
-  for (const fs::path& part : path) {
-    if (part == "..") {
-      upToLastParent /= rest;
-      upToLastParent /= part;
-      rest.clear();
-    } else {
-      rest /= part;
-    }
+CScanCommand::PathCheck CScanCommand::CheckPath(const std::string& path) {
+  using Kind = PathCheck::Kind;
+  if (path.empty()) return {Kind::kUnusable, std::strerror(ENOENT)};
+  {
+    CDirReader reader;
+    if (reader.Open(AsFolder(path))) return {Kind::kFolder, {}};
+    if (reader.Error() != ENOTDIR) return {Kind::kUnusable, std::strerror(reader.Error())};
   }
-  fs::path folder = path.lexically_normal();
-  if (!upToLastParent.empty()) {
-    const fs::path resolved = fs::canonical(upToLastParent, error);
-    // A part that does not resolve: the path as given, for the kernel to refuse.
-    folder = error ? path : (resolved / rest).lexically_normal();
-  }
-  std::string text = folder.string();
-  if (text.empty() || text.back() != '/') text += '/';
-  return text;
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return {Kind::kUnusable, std::strerror(errno)};
+  // FIFOs, sockets and devices are never read, named or not: a FIFO could
+  // hold up the scan for ever, a device could be a tape that rewinds.
+  if (!S_ISREG(status.st_mode)) return {Kind::kUnusable, "not a regular file or folder"};
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {Kind::kUnusable, std::strerror(errno)};
+  close(fd);
+  return {Kind::kFile, {}};
 }
 
 int CScanCommand::Run() {
-  const std::string folder = AbsoluteFolder(m_options.folder);
-  if (folder.empty()) return CannotScan(m_options.folder, std::strerror(ENOENT));
-  {
-    // The folder must exist, be a folder and be listable before anything is written.
-    CDirReader reader;
-    if (!reader.Open(folder)) return CannotScan(folder, std::strerror(reader.Error()));
-  }
-
   CCountingEngine engine;
   const auto timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(m_options.readTimeout));
@@ -107,13 +117,9 @@ int CScanCommand::Run() {
     ApplyStoredFilter(engine);
   if (m_options.readBinary) engine.m_bSkipBinary = false;
 
-  COutputFile output(stdout);
-  std::unique_ptr<CFindingWriter> writer;
-  if (m_options.format == ScanOptions::Format::kJsonl)
-    writer = std::make_unique<CJsonlFindingWriter>(output);
-  else
-    writer = std::make_unique<CTextFindingWriter>(output);
-  CProgressLine progress;
+  COutputFile output(stdout, m_bStdoutClosed);
+  const std::unique_ptr<CFindingWriter> writer = MakeWriter(m_options, output);
+  CProgressLine progress(!m_options.quiet);
   CPrinterView view(*writer, output, progress);
 
   CSokuroJDoc doc(engine);
@@ -121,11 +127,9 @@ int CScanCommand::Run() {
   doc.m_bSubfolders = m_options.subfolders ? 1 : 0;
   doc.AddView(&view);
 
-  int status = kExitOk;
-  const ListResult listed = doc.StartScan(folder, nullptr);
-  // From here on every file or folder that cannot be read is named, one line
+  // Every file or folder met in a scan that cannot be read is named, one line
   // each, and makes the exit status say so.
-  engine.m_report = [&progress](const std::string& path, int error) {
+  const auto reportUnreadable = [&progress](const std::string& path, int error) {
     progress.Erase();
     std::fprintf(stderr, "sokuro-scan: cannot read '%s': %s\n", ShownPath(path).c_str(),
                  std::strerror(error));
@@ -136,27 +140,73 @@ int CScanCommand::Run() {
     std::fprintf(stderr, "sokuro-scan: '%s' did not answer within %g s\n",
                  ShownPath(path).c_str(), std::chrono::duration<double>(waited).count());
   };
-  if (listed != ListResult::kListed) {
-    // Listable a moment ago: the folder went away or changed in between.
-    status = CannotScan(folder, "the folder could not be listed");
-  } else {
-    while (!doc.m_scanQueue.empty() && !output.Failed()) {
+  int scanned = 0;     // paths given that were scanned
+  int notScanned = 0;  // paths given that could not be
+  const auto cannotScan = [&](const std::string& path, const std::string& reason) {
+    progress.Erase();
+    std::fprintf(stderr, "sokuro-scan: cannot scan '%s': %s\n", ShownPath(path).c_str(),
+                 reason.c_str());
+    ++notScanned;
+  };
+  // --quiet has its answer at the first finding.
+  const auto done = [&] {
+    return output.Failed() || (m_options.quiet && view.FindingsWritten() > 0);
+  };
+
+  // One path after another, so that the findings come in the order given.
+  for (const std::string& path : m_options.paths) {
+    if (done()) break;
+    const PathCheck check = CheckPath(path);
+    if (check.kind == PathCheck::Kind::kUnusable) {
+      cannotScan(path, check.reason);
+      continue;
+    }
+    if (check.kind == PathCheck::Kind::kFolder) {
+      engine.m_strNamedFile.clear();
+      // The folder was checked a moment ago: a failure to list it now is
+      // told as the path's own, not as an unreadable entry.
+      engine.m_report = nullptr;
+      const ListResult listed = doc.StartScan(AsFolder(path), nullptr);
+      engine.m_report = reportUnreadable;
+      if (listed != ListResult::kListed) {
+        // Listable a moment ago: the folder went away or changed in between.
+        cannotScan(path, "the folder could not be listed");
+        continue;
+      }
+    } else {
+      engine.m_strNamedFile = path;
+      engine.m_report = reportUnreadable;
+      QueueFile(doc, path);
+    }
+    ++scanned;
+    while (!doc.m_scanQueue.empty() && !done()) {
       engine.PumpScans();
       progress.Show(Counts(view, engine), engine.m_strCurrentFile);
     }
-    view.PrintPending();
-    output.Flush();
-    if (output.Failed()) {
-      progress.Erase();
-      // A reader that went away (`| head`) has what it wanted: no message.
-      if (output.Error() != EPIPE)
-        std::fprintf(stderr, "sokuro-scan: cannot write the results: %s\n",
-                     output.ErrorText().c_str());
-      status = kExitWriteError;
-    } else {
-      progress.Finish(Counts(view, engine));
-      if (engine.Unreadable() > 0) status = kExitUnreadable;
-    }
+  }
+  view.PrintPending();
+  output.Flush();
+
+  int status = kExitOk;
+  if (output.Failed()) {
+    progress.Erase();
+    // A reader that went away (`| head`) has what it wanted: no message.
+    if (output.Error() != EPIPE)
+      std::fprintf(stderr, "sokuro-scan: cannot write the results: %s\n",
+                   output.ErrorText().c_str());
+    // Standard output closed (`>&-`) is a mistake in how the program was
+    // started, as grep takes it, not a destination that failed.
+    status = output.Error() == EBADF ? kExitUsage : kExitWriteError;
+  } else {
+    if (scanned > 0) progress.Finish(Counts(view, engine));
+    if (scanned == 0)
+      status = kExitUsage;
+    else if (notScanned > 0 || engine.Unreadable() > 0)
+      status = kExitUnreadable;
+    // As grep -q: a finding answers the question whatever else went wrong;
+    // without one, an error says more than "not found".
+    if (m_options.quiet)
+      status = view.FindingsWritten() > 0 ? kExitOk : status == kExitOk ? kExitNotFound : status;
   }
   // Detaches the view and leaves the engine before either goes away.
   doc.OnCloseDocument();

@@ -6,18 +6,34 @@
 #
 # Completes option names for a word starting with '-', the formats after
 # --format (also --format=), a few job counts after -j/--jobs (also --jobs=),
-# nothing after --read-timeout (a number of seconds), and folders, never
-# files, anywhere else.
+# nothing after --read-timeout (a number of seconds), and files and folders
+# to scan anywhere else, as many as one likes. After -h, --help or --version,
+# which end the program at once, nothing is offered. A name starting with '-'
+# would be read as an option: it is offered after "--", and before it as
+# ./-name.
 
 _sokuro_scan()
 {
     local cur prev prefix before word i
-    local -a options=(-h --help --version -r --subfolders --format -j --jobs --read-timeout
-                      --defaults --binary)
+    local -a options=(-h --help --version -r --subfolders --format -l --files-with-matches
+                      -0 --null -q --quiet -j --jobs --read-timeout --defaults --binary)
     local -a jobs=(1 2 4 8 16 32 64)
     # "${jobs[*]}" joins with blanks, whatever the user's IFS.
     local IFS=$' \t\n'
     COMPREPLY=()
+
+    # "--" ends the options; -h, --help and --version before it (also in a
+    # run of short flags such as -rh, but not as the value of -j in -jh)
+    # leave nothing more to complete.
+    local after_dashes=''
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        case $word in
+            --) after_dashes=1; break ;;
+            --help | --version) return 0 ;;
+            -[!-]*) [[ ${word%%j*} == *h* ]] && return 0 ;;
+        esac
+    done
 
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=
@@ -32,15 +48,6 @@ _sokuro_scan()
     elif [[ $prev == "=" ]] && ((COMP_CWORD > 1)); then
         prev=${COMP_WORDS[COMP_CWORD - 2]}
     fi
-
-    # Everything after "--" is the folder, even when it starts with '-'.
-    local after_dashes=''
-    for ((i = 1; i < COMP_CWORD; i++)); do
-        if [[ ${COMP_WORDS[i]} == -- ]]; then
-            after_dashes=1
-            break
-        fi
-    done
 
     if [[ -z $after_dashes ]]; then
         case $prev in
@@ -78,11 +85,11 @@ _sokuro_scan()
         esac
     fi
 
-    # A folder. A name holding a COMP_WORDBREAKS character such as ':' or '='
-    # ("12:00", "a=b") arrives in pieces, while readline replaces only the
-    # text after the last such character. Glue back the pieces that touch
-    # the current word on the command line, complete the whole name, and
-    # hand back only what follows them.
+    # A file or folder. A name holding a COMP_WORDBREAKS character such as
+    # ':' or '=' ("12:00", "a=b") arrives in pieces, while readline replaces
+    # only the text after the last such character. Glue back the pieces that
+    # touch the current word on the command line, complete the whole name,
+    # and hand back only what follows them.
     cur=${COMP_WORDS[COMP_CWORD]}
     prefix=
     before=${COMP_LINE:0:COMP_POINT}
@@ -102,29 +109,36 @@ _sokuro_scan()
         done
     fi
 
-    # Each reply goes through readline's filename quoting (blanks, quotes
-    # and the like) and gets its '/'. compopt fails, quietly, when the
-    # function is called outside a completion.
+    # Readline quotes each reply as a file name and ends a folder's with '/'.
+    # compopt fails, quietly, when the function is called outside a
+    # completion.
     compopt -o filenames 2>/dev/null
+    if [[ -n $prefix ]]; then
+        # Readline cannot tell that a reply after a glued prefix names a
+        # folder, and would end it with a blank: the '/' is added here.
+        compopt -o nospace 2>/dev/null
+    fi
 
-    # Hidden folders only when the name typed starts with a dot: compgen
-    # lists them whenever readline's match-hidden-files is on, its default,
-    # and they would crowd out the folders one means to scan.
-    local full=$prefix$cur show_hidden='' typed
+    # Hidden names only when the name typed starts with a dot: compgen lists
+    # them whenever readline's match-hidden-files is on, its default, and
+    # they would crowd out the names one means to scan. Never "." and "..",
+    # which compgen -f lists for a dot.
+    local full=$prefix$cur show_hidden='' typed name reply
     typed=${full##*/}
     typed=${typed#[\"\']}
     [[ $typed == .* ]] && show_hidden=1
-    # Readline cannot tell that a reply after a glued prefix names a folder,
-    # and would end it with a blank instead of a '/': add the '/' here.
-    local dir slash=''
-    if [[ -n $prefix ]]; then
-        slash=/
-        compopt -o nospace 2>/dev/null
-    fi
-    while IFS= read -r dir; do
-        [[ -n $show_hidden || ${dir##*/} != .* ]] || continue
-        COMPREPLY+=("${dir#"$prefix"}$slash")
-    done < <(compgen -d -- "$full")
+    while IFS= read -r name; do
+        [[ -n $show_hidden || ${name##*/} != .* ]] || continue
+        [[ ${name##*/} != . && ${name##*/} != .. ]] || continue
+        reply=$name
+        # Before "--" a name starting with '-' is offered as ./-name.
+        [[ -z $after_dashes && $reply == -* ]] && reply=./$reply
+        if [[ -n $prefix ]]; then
+            reply=${reply#"$prefix"}
+            [[ -d $name ]] && reply+=/
+        fi
+        COMPREPLY+=("$reply")
+    done < <(compgen -f -- "$full")
     return 0
 }
 

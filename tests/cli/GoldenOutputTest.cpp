@@ -47,17 +47,17 @@ TEST_F(GoldenOutput, WithoutSubfoldersOnlyTheFolderItself) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST_F(GoldenOutput, RelativeFolderGivesAbsolutePaths) {
+// As find and grep print them: below the folder as it was typed.
+TEST_F(GoldenOutput, RelativeFolderGivesPathsBelowItAsTyped) {
   ScanRunOptions options;
   options.workingFolder = tree.Root();
   ScanRun run = RunScan({"-r", "./sub/deeper/..", "--defaults"}, options);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, WithRoot(
-      "{root}/sub/b.txt\n"
-      "  J:1:日本^J\n"
-      "{root}/sub/deeper/c.dat\n"
-      "  U:0:日本語ですOK\n",
-      tree));
+  EXPECT_EQ(run.out,
+            "./sub/deeper/../b.txt\n"
+            "  J:1:日本^J\n"
+            "./sub/deeper/../deeper/c.dat\n"
+            "  U:0:日本語ですOK\n");
   EXPECT_EQ(run.err, "");
 }
 

@@ -86,4 +86,21 @@ TEST_F(NonUtf8Path, TextShowsReplacementCharacter) {
       tree));
 }
 
+// A folder typed with a byte that is not UTF-8 keeps it: the text shows
+// U+FFFD, and the JSON form has the bytes of the path as typed.
+TEST_F(NonUtf8Path, ARelativeArgumentKeepsItsBytes) {
+  ScanRunOptions options;
+  options.workingFolder = tree.Root();
+  ScanRun text = RunScan({"bad\xff"}, options);
+  EXPECT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_EQ(text.out, "bad\uFFFD/e.txt\n  S 0:日本語です\n");
+  ScanRun jsonl = RunScan({"--format", "jsonl", "bad\xff/"}, options);
+  const std::vector<nlohmann::json> lines = Lines(jsonl.out);
+  ASSERT_EQ(lines.size(), 1u) << jsonl.out;
+  EXPECT_EQ(lines[0]["file"], "bad\uFFFD/e.txt");
+  EXPECT_EQ(DecodeBase64(lines[0]["file_bytes"]), "bad\xff/e.txt");
+  ScanRun missing = RunScan({"gone\xff"}, options);
+  EXPECT_EQ(missing.err, "sokuro-scan: cannot scan 'gone\uFFFD': No such file or directory\n");
+}
+
 }  // namespace

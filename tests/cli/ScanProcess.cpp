@@ -91,6 +91,7 @@ ScanRun RunScan(const std::vector<std::string>& args, const ScanRunOptions& opti
     if (in < 0 || outFd < 0 || dup2(in, 0) < 0 || dup2(outFd, 1) < 0 ||
         dup2(fileno(err), 2) < 0)
       _exit(126);
+    if (options.closeStdout) close(1);
     if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(126);
     if (options.descriptors > 0) {
       // Only the standard streams come along, then the limit.

@@ -15,6 +15,7 @@ struct ScanRun {
 struct ScanRunOptions {
   std::string workingFolder;  // empty: the test's own
   std::string stdoutPath;     // empty: captured; else stdout is opened on it (e.g. /dev/full)
+  bool closeStdout = false;   // stdout closed, as `>&-` leaves it
   std::string home;           // HOME, ending with '/'; empty: a fresh folder for this run
   int descriptors = 0;        // > 0: the program may hold only this many open descriptors
 };

@@ -55,4 +55,24 @@ TEST(Terminal, LongPathIsCutFromTheLeftToFitTheWidth) {
   EXPECT_EQ(ScreenText(run.output), "1 file examined, 1 folder listed, 0 findings\n");
 }
 
+// --quiet is quiet on a terminal too: no progress line, no summary.
+TEST(Terminal, QuietShowsNothing) {
+  TempTree tree;
+  BuildGoldenTree(tree);
+  PtyRun run = RunScanOnPty({"-q", "-r", tree.Root()}, 200);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "");
+}
+
+// Several paths make one scan: one summary, counting them all.
+TEST(Terminal, OneSummaryForSeveralPaths) {
+  TempTree tree;
+  BuildGoldenTree(tree);
+  PtyRun run = RunScanOnPty({"--format", "jsonl", tree.Path("sub"), tree.Path("a.txt")}, 200);
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string screen = ScreenText(run.output);
+  EXPECT_EQ(screen.substr(screen.rfind('\n', screen.size() - 2) + 1),
+            "3 files examined, 1 folder listed, 2 findings\n");
+}
+
 }  // namespace

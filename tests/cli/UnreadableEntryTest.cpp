@@ -111,23 +111,30 @@ TEST(UnreadableEntryTest, LinksToTracePipesAreLeftAloneQuietly) {
   EXPECT_EQ(watch.Opened(), "");
 }
 
+// `| head -c 1` after the findings, `| head -n 1` after the names of -l:
+// status 1 and not a word on stderr, as a pipeline expects.
 TEST(UnreadableEntryTest, AReaderThatStopsEarlyEndsTheScanWithStatusOne) {
   TempTree tree;
   for (int i = 0; i < 3000; ++i) tree.WriteFile("f" + std::to_string(i) + ".txt", "abc" + kSjisText);
-  // More than a pipe holds, and the reader gone after its first byte.
-  const std::string script = tree.WriteFile(
-      "script.sh", "'" SOKURO_SCAN_BIN "' --defaults '" + tree.Root() + "' 2>'" + tree.Path("err") +
-                       "' | head -c 1 >/dev/null; echo ${PIPESTATUS[0]}\n");
-  FILE* shell = popen(("bash '" + script + "'").c_str(), "r");
-  ASSERT_NE(shell, nullptr);
-  char status[16] = {};
-  ASSERT_NE(fgets(status, sizeof status, shell), nullptr);
-  pclose(shell);
-  EXPECT_EQ(std::string(status), "1\n");
-  FILE* err = std::fopen(tree.Path("err").c_str(), "r");
-  ASSERT_NE(err, nullptr);
-  EXPECT_EQ(std::fgetc(err), EOF) << "a message for a closed pipe";
-  std::fclose(err);
+  // More than a pipe holds, and the reader gone after its first byte or line.
+  struct Case {
+    std::string flags, reader;
+  };
+  for (const Case& c : {Case{"--defaults", "head -c 1"}, Case{"--defaults -l", "head -n 1"}}) {
+    const std::string script = tree.WriteFile(
+        "script.sh", "'" SOKURO_SCAN_BIN "' " + c.flags + " '" + tree.Root() + "' 2>'" +
+                         tree.Path("err") + "' | " + c.reader + " >/dev/null; echo ${PIPESTATUS[0]}\n");
+    FILE* shell = popen(("bash '" + script + "'").c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    char status[16] = {};
+    ASSERT_NE(fgets(status, sizeof status, shell), nullptr);
+    pclose(shell);
+    EXPECT_EQ(std::string(status), "1\n") << c.flags;
+    FILE* err = std::fopen(tree.Path("err").c_str(), "r");
+    ASSERT_NE(err, nullptr);
+    EXPECT_EQ(std::fgetc(err), EOF) << "a message for a closed pipe: " << c.flags;
+    std::fclose(err);
+  }
 }
 
 }  // namespace

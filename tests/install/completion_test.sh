@@ -4,7 +4,7 @@
 # the way bash does on TAB: the line is split into COMP_WORDS as bash splits
 # it, and the function registered for sokuro-scan runs in a fresh
 # non-interactive bash without bash-completion, inside a temporary folder
-# holding folders with odd names, hidden folders and files.
+# holding folders and files with odd names, hidden folders and files.
 # With SOKURO_SCAN, also checks that the option names offered are those that
 # `SOKURO_SCAN --help` lists.
 # Prints one line per failed case; exits with 1 when any case fails.
@@ -24,8 +24,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Every option of sokuro-scan, as "-<TAB>" has to offer them.
-all_options=(-h --help --version -r --subfolders --format -j --jobs --read-timeout --defaults
-             --binary)
+all_options=(-h --help --version -r --subfolders --format -l --files-with-matches -0 --null
+             -q --quiet -j --jobs --read-timeout --defaults --binary)
 
 # --- the completion registers a function for sokuro-scan --------------------
 registered=$(BASH_ENV='' bash -c 'source "$1" >/dev/null && complete -p sokuro-scan' _ "$completion" 2>&1)
@@ -40,7 +40,7 @@ fi
 tree="$work/tree"
 mkdir -p "$tree/folder with blank" "$tree/data-dir" "$tree/-dashed" "$tree/12:00 backup" \
          "$tree/.hidden" "$tree/sub/inner" "$tree/sub/.secret"
-touch "$tree/data.txt" "$tree/file.txt" "$tree/sub/notes.txt"
+touch "$tree/data.txt" "$tree/file.txt" "$tree/sub/notes.txt" "$tree/-dash.txt" "$tree/.dotfile"
 
 # Runs in a fresh bash: sources the completion, sets the COMP_ variables for
 # the words given and calls the function. Prints COMPREPLY one per line, and
@@ -102,9 +102,9 @@ split_line() {
 
 # check KIND LINE EXPECTED...
 # Completes LINE (typed up to the cursor) and compares the replies, in any
-# order, with EXPECTED. KIND is "dirs" when the replies are folder names,
-# which readline must then quote as file names (compopt -o filenames), and
-# "words" when they are not and must not be.
+# order, with EXPECTED. KIND is "names" when the replies are names of files
+# and folders, which readline must then quote as file names (compopt -o
+# filenames), and "words" when they are not and must not be.
 check() {
   local kind=$1 line=$2 got want problems=() opts
   shift 2
@@ -116,7 +116,7 @@ check() {
     problems+=("replies [${got//$'\n'/|}], expected [${want//$'\n'/|}]")
   [[ ! -s $work/err ]] || problems+=("stderr: $(tr '\n' ' ' <"$work/err")")
   opts=$(cat "$work/opts" 2>/dev/null)
-  if [[ $kind == dirs ]]; then
+  if [[ $kind == names ]]; then
     [[ $opts == *"-o filenames"* ]] || problems+=("did not ask for compopt -o filenames")
   else
     [[ $opts != *filenames* ]] || problems+=("asked for compopt -o filenames")
@@ -130,7 +130,9 @@ check() {
 
 # --- options and their values ------------------------------------------------------
 check words 'sokuro-scan -'                  "${all_options[@]}"
-check words 'sokuro-scan --f'                --format
+check words 'sokuro-scan --f'                --format --files-with-matches
+check words 'sokuro-scan --q'                --quiet
+check words 'sokuro-scan -rl --n'           --null
 check words 'sokuro-scan -r --s'             --subfolders
 check words 'sokuro-scan --format '          text jsonl
 check words 'sokuro-scan --format j'         jsonl
@@ -144,18 +146,39 @@ check words 'sokuro-scan --read-timeout '
 check words 'sokuro-scan --read-timeout=1'
 check words 'sokuro-scan --r'                --read-timeout
 
-# --- folders: never files, hidden ones only when a dot is typed ------------------
-check dirs  'sokuro-scan '                   'folder with blank' data-dir -dashed '12:00 backup' sub
-check dirs  'sokuro-scan -r da'              data-dir
-check dirs  'sokuro-scan --format text fol'  'folder with blank'
-check dirs  'sokuro-scan --jobs 4 '          'folder with blank' data-dir -dashed '12:00 backup' sub
-check dirs  'sokuro-scan .h'                 .hidden
-check dirs  'sokuro-scan sub/'               sub/inner
-check dirs  'sokuro-scan sub/.s'             sub/.secret
-check dirs  'sokuro-scan -- -'               -dashed
+# --- files and folders, hidden ones only when a dot is typed --------------------
+# Several may follow each other. A name starting with '-' would be read as an
+# option: before "--" it is offered as ./-name.
+all_names=('folder with blank' data-dir ./-dashed '12:00 backup' sub data.txt file.txt ./-dash.txt)
+check names 'sokuro-scan '                   "${all_names[@]}"
+check names 'sokuro-scan -r da'              data-dir data.txt
+check names 'sokuro-scan --format text fol'  'folder with blank'
+check names 'sokuro-scan --jobs 4 '          "${all_names[@]}"
+check names 'sokuro-scan -l -0 -q '          "${all_names[@]}"
+check names 'sokuro-scan sub data.txt f'     'folder with blank' file.txt
+check names 'sokuro-scan .h'                 .hidden
+check names 'sokuro-scan .d'                 .dotfile
+check names 'sokuro-scan sub/'               sub/inner sub/notes.txt
+check names 'sokuro-scan sub/.s'             sub/.secret
+check names 'sokuro-scan ./-'                ./-dashed ./-dash.txt
+check names 'sokuro-scan -- -'               -dashed -dash.txt
+check names 'sokuro-scan -- '                'folder with blank' data-dir -dashed '12:00 backup' sub \
+                                             data.txt file.txt -dash.txt
+check names 'sokuro-scan -- --help '         'folder with blank' data-dir -dashed '12:00 backup' sub \
+                                             data.txt file.txt -dash.txt
 # Readline replaces only the text after the ':', and cannot see that the
 # rest names a folder: the reply carries the '/' itself.
-check dirs  'sokuro-scan 12:0'               '00 backup/'
+check names 'sokuro-scan 12:0'               '00 backup/'
+
+# --- nothing after an option that ends the program at once --------------------
+check words 'sokuro-scan --help '
+check words 'sokuro-scan --help -'
+check words 'sokuro-scan --version '
+check words 'sokuro-scan -h da'
+check words 'sokuro-scan -rh '
+check words 'sokuro-scan -r --help --'
+# -j takes the rest of its word as its value: "-jh" is no -h.
+check words 'sokuro-scan -jh -'                "${all_options[@]}"
 
 # --- users who take '=' out of COMP_WORDBREAKS -------------------------------------
 breaks=${default_breaks//=/}
