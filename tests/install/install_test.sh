@@ -2,7 +2,8 @@
 # install_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
 # Installs BUILD_DIR into a temporary prefix and checks the installed files:
 # the programs, the manual, the desktop entry and icons, the manual pages, the
-# shell completions, the AppStream data and the Debian documentation files.
+# shell completions and the AppStream data; then removes them as the README
+# says, through install_manifest.txt.
 # Every check runs; each failure is reported on its own line.
 set -uo pipefail
 cmake_cmd=$1 build_dir=$2 source_dir=$3 version=$4
@@ -80,18 +81,38 @@ no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$home")
 "${no_display[@]}" "$prefix/bin/sokuro" -- --help >"$work/out" 2>"$work/err"; status=$?
 [[ $status -eq 2 ]] || fail "bin/sokuro -- --help without a display exits with $status, expected 2"
 
-# --- manual pages, completions, AppStream data, Debian's documentation files --
+# --- manual pages, completions, AppStream data ----------------------------------
+# zsh finds completions outside a package's /usr in site-functions.
 for file in share/man/man1/sokuro.1.gz share/man/man1/sokuro-scan.1.gz \
             share/bash-completion/completions/sokuro-scan \
-            share/zsh/vendor-completions/_sokuro-scan \
+            share/bash-completion/completions/sokuro \
+            share/zsh/site-functions/_sokuro-scan share/zsh/site-functions/_sokuro \
             share/fish/vendor_completions.d/sokuro-scan.fish \
-            share/doc/sokuro/copyright share/doc/sokuro/changelog.gz \
-            share/lintian/overrides/sokuro; do
+            share/fish/vendor_completions.d/sokuro.fish; do
   [[ -s $prefix/$file ]] || fail "$file is missing or empty"
 done
+# The files only the Debian package carries stay out of other installations.
+for file in share/doc share/lintian share/zsh/vendor-completions; do
+  [[ ! -e $prefix/$file ]] || fail "$file is installed outside the Debian package"
+done
+# The pages name the manual where this installation put it, although the
+# build was configured for another prefix, and carry the date of the latest
+# changelog entry, whatever the day of the build.
+changelog_day=$(date -u -d "@$(dpkg-parsechangelog -l "$source_dir/install/debian/changelog" \
+                                 -S Timestamp)" +%Y-%m-%d)
 for page in sokuro sokuro-scan; do
-  gzip -t "$prefix/share/man/man1/$page.1.gz" 2>/dev/null ||
+  file="$prefix/share/man/man1/$page.1.gz"
+  if ! gzip -t "$file" 2>/dev/null; then
     fail "share/man/man1/$page.1.gz is not gzip data"
+    continue
+  fi
+  # (roff writes "Sokuro.\&htm", and may write "\-" for a '-'.)
+  named=$(zcat "$file" | sed 's/\\&//g; s/\\-/-/g' | grep -o '/[^ "\\]*/Sokuro\.htm' | sort -u)
+  [[ $named == "$prefix/share/sokuro/Sokuro.htm" ]] ||
+    fail "$page.1 names the manual as '$named', expected $prefix/share/sokuro/Sokuro.htm"
+  title=$(zcat "$file" | grep -m1 '^\.TH ')
+  [[ $title == ".TH \"$page\" \"1\" \"$changelog_day\""* ]] ||
+    fail "$page.1 has the title line '$title', expected the changelog's day $changelog_day"
 done
 metainfo=$(cd "$prefix/share/metainfo" 2>/dev/null && ls -- *.metainfo.xml 2>/dev/null)
 if [[ $metainfo == *.metainfo.xml && $metainfo != *$'\n'* ]]; then
@@ -136,36 +157,15 @@ else
               'Terminal=false'; do
     grep -qxF "$line" "$entry" || fail "sokuro.desktop lacks the line '$line'"
   done
+  # Sokuro is no file manager: listing folders among its types would make it
+  # the program that opens folders where no other is chosen.
+  ! grep -q '^MimeType=.*inode/directory' "$entry" ||
+    fail "sokuro.desktop lists inode/directory: $(grep '^MimeType=' "$entry")"
   # Exec names the installed program.
   exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
   [[ -x $prefix/bin/$exec_program ]] || fail "Exec= names '$exec_program', which is not in bin/"
 fi
 
-# --- the icons, under the name Icon= gives ---------------------------------------
-svg="$prefix/share/icons/hicolor/scalable/apps/sokuro.svg"
-png="$prefix/share/icons/hicolor/48x48/apps/sokuro.png"
-if [[ -f $svg ]]; then
-  cmp -s "$svg" "$source_dir/res/icons/app.svg" || fail "sokuro.svg differs from res/icons/app.svg"
-else
-  fail "share/icons/hicolor/scalable/apps/sokuro.svg is missing"
-fi
-if [[ -f $png ]]; then
-  # The signature, then the IHDR chunk: length, type, width and height (big-endian).
-  header=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
-  [[ ${header:0:16} == 89504e470d0a1a0a ]] || fail "sokuro.png is not a PNG (starts ${header:0:16})"
-  [[ ${header:24:8} == 49484452 ]] || fail "sokuro.png has no IHDR chunk first"
-  width=$((16#${header:32:8})) height=$((16#${header:40:8}))
-  [[ $width -eq 48 && $height -eq 48 ]] || fail "sokuro.png is ${width}x${height}, expected 48x48"
-else
-  # Sokuro is no file manager: listing folders among its types would make it
-  # the program that opens folders where no other is chosen.
-  ! grep -q '^MimeType=.*inode/directory' "$entry" ||
-    fail "sokuro.desktop lists inode/directory: $(grep '^MimeType=' "$entry")"
-  fail "share/icons/hicolor/48x48/apps/sokuro.png is missing"
-fi
-
-if ((failures)); then
-  echo "$failures check(s) failed; installed files:" >&2
 # --- Sokuro on a folder's context menu: Dolphin's service menu, Nemo's action ---
 check_lines() {  # FILE LINE...: every LINE is a whole line of FILE
   local file=$1 line
@@ -184,7 +184,43 @@ check_lines share/kio/servicemenus/sokuro.desktop '[Desktop Entry]' 'Type=Servic
 check_lines share/nemo/actions/sokuro.nemo_action '[Nemo Action]' \
   'Name=Sokuro で漢字コードを探す' 'Exec=sokuro %F' 'Selection=s' 'Extensions=dir;'
 
-  (cd "$prefix" && find . -type f | sort) >&2
+# --- the icons, under the name Icon= gives ---------------------------------------
+svg="$prefix/share/icons/hicolor/scalable/apps/sokuro.svg"
+png="$prefix/share/icons/hicolor/48x48/apps/sokuro.png"
+if [[ -f $svg ]]; then
+  cmp -s "$svg" "$source_dir/res/icons/app.svg" || fail "sokuro.svg differs from res/icons/app.svg"
+else
+  fail "share/icons/hicolor/scalable/apps/sokuro.svg is missing"
+fi
+if [[ -f $png ]]; then
+  # The signature, then the IHDR chunk: length, type, width and height (big-endian).
+  header=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
+  [[ ${header:0:16} == 89504e470d0a1a0a ]] || fail "sokuro.png is not a PNG (starts ${header:0:16})"
+  [[ ${header:24:8} == 49484452 ]] || fail "sokuro.png has no IHDR chunk first"
+  width=$((16#${header:32:8})) height=$((16#${header:40:8}))
+  [[ $width -eq 48 && $height -eq 48 ]] || fail "sokuro.png is ${width}x${height}, expected 48x48"
+else
+  fail "share/icons/hicolor/48x48/apps/sokuro.png is missing"
+fi
+
+# --- uninstalling: the README's command removes every file installed ---------
+(cd "$prefix" && find . ! -type d | sort) >"$work/installed"
+manifest="$build_dir/install_manifest.txt"
+if [[ -s $manifest ]]; then
+  # Only what lies in the temporary prefix is removed, should the file name
+  # anything else.
+  outside=$(grep -v -F "$prefix/" "$manifest")
+  [[ -z $outside ]] || fail "install_manifest.txt names files outside $prefix: $outside"
+  grep -F "$prefix/" "$manifest" | xargs -d '\n' rm -f --
+  left=$(cd "$prefix" && find . ! -type d | sort)
+  [[ -z $left ]] || fail "removing the files of install_manifest.txt leaves:"$'\n'"$left"
+else
+  fail "cmake --install wrote no $manifest"
+fi
+
+if ((failures)); then
+  echo "$failures check(s) failed; installed files:" >&2
+  cat "$work/installed" >&2
   exit 1
 fi
 if ((validator_missing)); then
@@ -193,4 +229,4 @@ if ((validator_missing)); then
   exit 77
 fi
 echo "installed layout checked under $prefix:"
-(cd "$prefix" && find . -type f | sort)
+cat "$work/installed"

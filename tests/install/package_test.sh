@@ -34,14 +34,18 @@ contents() {
   [[ $(field Architecture) == "$(dpkg --print-architecture)" ]] ||
     fail "Architecture is '$(field Architecture)'"
   [[ $(field Section) == utils ]] || fail "Section is '$(field Section)'"
-  # Computed from the programs' libraries, plus the SVG plugins loaded at run time.
-  for dependency in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
+  # Computed from the programs' libraries, plus the SVG plugins loaded at run
+  # time and Qt's platform plugins, which libqt6gui6 only recommends.
+  for dependency in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 \
+                    qt6-qpa-plugins; do
     names Depends | grep -qxF "$dependency" || fail "Depends lacks $dependency: $(field Depends)"
   done
-  for recommended in fonts-noto-cjk xdg-utils; do
-    names Recommends | grep -qxF "$recommended" ||
-      fail "Recommends lacks $recommended: $(field Recommends)"
-  done
+  # The user interface is all Japanese: without a Japanese font every text
+  # is a row of boxes, so a system installed without Recommends needs one.
+  field Depends | tr ',' '\n' | sed 's/^ *//; s/ *$//' |
+    grep -qxF 'fonts-noto-cjk | fonts-japanese-gothic' ||
+    fail "Depends lacks 'fonts-noto-cjk | fonts-japanese-gothic': $(field Depends)"
+  names Recommends | grep -qxF xdg-utils || fail "Recommends lacks xdg-utils: $(field Recommends)"
   expected=$(dpkg-parsechangelog -l "$source_dir/install/debian/changelog" -S Maintainer)
   [[ $(field Maintainer) == "$expected" ]] ||
     fail "Maintainer is '$(field Maintainer)', the changelog's is '$expected'"
@@ -56,8 +60,11 @@ contents() {
               usr/share/sokuro/Sokuro.htm \
               usr/share/man/man1/sokuro.1.gz usr/share/man/man1/sokuro-scan.1.gz \
               usr/share/bash-completion/completions/sokuro-scan \
+              usr/share/bash-completion/completions/sokuro \
               usr/share/zsh/vendor-completions/_sokuro-scan \
+              usr/share/zsh/vendor-completions/_sokuro \
               usr/share/fish/vendor_completions.d/sokuro-scan.fish \
+              usr/share/fish/vendor_completions.d/sokuro.fish \
               usr/share/doc/sokuro/copyright usr/share/doc/sokuro/changelog.gz \
               usr/share/lintian/overrides/sokuro; do
     grep -qxF "$path" "$work/files" || fail "the package lacks $path"
@@ -70,6 +77,22 @@ contents() {
     awk '$2 != "root/root" { print $3 }' "$work/listing")
   while IFS= read -r path; do fail "a program without mode 755: $path"; done < <(
     awk '$1 ~ /^-/ && $3 ~ /usr\/bin\// && $1 != "-rwxr-xr-x" { print $3 }' "$work/listing")
+
+  # Two builds of one version make the same package: the files' times and
+  # the manual pages' date are those of the latest changelog entry.
+  local timestamp day
+  timestamp=$(dpkg-parsechangelog -l "$source_dir/install/debian/changelog" -S Timestamp)
+  day=$(date -u -d "@$timestamp" +%Y-%m-%d)
+  dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time --utc -f - |
+    awk -v want="$(date -u -d "@$timestamp" '+%Y-%m-%d %H:%M:%S')" '$4 " " $5 != want { print $NF }' \
+    >"$work/other_times"
+  while IFS= read -r path; do fail "$path is not dated as the changelog ($day)"; done <"$work/other_times"
+  for page in sokuro sokuro-scan; do
+    title=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/man/man1/$page.1.gz" |
+            zcat | grep -m1 '^\.TH ')
+    [[ $title == ".TH \"$page\" \"1\" \"$day\""* ]] ||
+      fail "$page.1 has the title line '$title', expected the changelog's day $day"
+  done
 
   # The changelog names this version first.
   dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/sokuro/changelog.gz >"$work/changelog.gz"
