@@ -8,9 +8,12 @@
 namespace {
 
 constexpr const char* kFooter =
-    "With a folder, the program opens a window that scans it; with a file saved\n"
-    "by Sokuro, a window showing its findings; with nothing, a window in which a\n"
-    "folder is chosen. The user interface is in Japanese.\n"
+    "With a folder, the program opens a window that scans it. With a document file\n"
+    "saved by Sokuro (Ctrl+S), which holds only a mark of its kind, no folder and\n"
+    "no findings, it opens a new window that, like any new window, scans the\n"
+    "folder selected in the window closed last (else the home folder). With\n"
+    "nothing, it opens such a window too, in which another folder can be chosen.\n"
+    "The user interface is in Japanese.\n"
     "The settings are kept in $XDG_CONFIG_HOME/Tarn Mill/SokuroJ.conf (by\n"
     "default under ~/.config). To scan without a display, use sokuro-scan.\n"
     "Exit status: 0 when the program ends normally; 1 when the file given could\n"
@@ -36,7 +39,7 @@ std::optional<int> CAppCommandLine::AnswerInfoOptions(int argc, char** argv) {
                        "Print the version and exit");
   app.footer(kFooter);
   std::string path;
-  app.add_option("PATH", path, "A folder to scan, or a file saved by Sokuro to open");
+  app.add_option("PATH", path, "A folder to scan, or a Sokuro document file (no findings) to open");
   // Qt's own options and whatever else stands beside --help are passed over.
   app.allow_extras();
   try {
