@@ -116,7 +116,7 @@ CHitViewDlg::CHitViewDlg(CSokuroJView* owner, std::string file, std::int64_t off
                                {kForwardId, "↓", "次へ移動"},
                                {kBackToHitId, "○", "ヒット位置に戻る"},
                                {kFindNextId, "▽", "次を検索"},
-                               {kOpenId, "⇒", "エディターで開く"}};
+                               {kOpenId, "⇒", "ファイルを開く"}};
   for (int i = 0; i < 5; ++i) {
     m_buttons[i] = new QPushButton(QString::fromUtf8(specs[i].text), this);
     m_buttons[i]->setObjectName(QString::number(specs[i].id));

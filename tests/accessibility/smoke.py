@@ -75,7 +75,7 @@ HIT_TEXT_NAME = "ファイルの内容"
 HIT_WINDOW_BYTES = 3500  # the bytes a viewer shows at most
 # The buttons from left to right: the symbol each shows, the name a screen reader says.
 HIT_BUTTONS = [("↑", "前へ移動"), ("↓", "次へ移動"), ("○", "ヒット位置に戻る"),
-               ("▽", "次を検索"), ("⇒", "エディターで開く")]
+               ("▽", "次を検索"), ("⇒", "ファイルを開く")]
 
 # The options dialog, opened from its menu, as it is on a fresh settings folder.
 OPTIONS_MENU, OPTIONS_ITEM = "オプション", "オプション"
@@ -85,12 +85,12 @@ OPTIONS_RADIO_ROLE = "radio button"
 OPTIONS_RADIOS = [("除外検索対象", True, True), ("指定検索対象", False, True),
                   ("メモ帳", True, True), ("関連付", False, True), ("指定", False, False)]
 OPTIONS_LISTS = {
-    "除外する拡張子": ["EXE", "DLL", "BMP"],
-    "検索する拡張子": ["[NULL]", "LOG", "TXT"],
+    "除外検索対象の拡張子": ["EXE", "DLL", "BMP"],
+    "指定検索対象の拡張子": ["[NULL]", "LOG", "TXT"],
     "指定プログラムで開く拡張子": ["[NULL]", "LOG", "TXT"],
 }
 # The arrows ("<==", "==>", "↓↓") are read out by their accessible names.
-OPTIONS_BUTTONS = ["除外する拡張子に追加", "検索する拡張子に追加", "指定プログラムで開く拡張子に追加",
+OPTIONS_BUTTONS = ["除外検索対象の拡張子に追加", "指定検索対象の拡張子に追加", "指定プログラムで開く拡張子に追加",
                    "参照", "OK", "ｷｬﾝｾﾙ", "初期設定"]
 OPTIONS_EDITS = ["拡張子", "指定プログラム"]
 # The binary switch: name, description, checked.

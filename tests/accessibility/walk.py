@@ -354,7 +354,7 @@ class Walk:
         self.wait(f"{FIND_WORD!r} selected in the viewer's text", lambda: selected_word() == FIND_WORD)
         self.screenshot("hit-viewer-found")
 
-        self.press(viewer, "エディターで開く")
+        self.press(viewer, "ファイルを開く")
         self.wait("the editor started on the file",
                   lambda: recorded_calls(self.records, "gnome-text-editor") == [[path]])
 
@@ -436,7 +436,7 @@ class Walk:
         self.focus_main_window()
         self.menu("オプション", "オプション")
         dialog = self.wait("the options dialog", lambda: self.dialog("オプション"))
-        excluded = first(dialog, lambda o: o.getRoleName() == "list" and o.name == "除外する拡張子")
+        excluded = first(dialog, lambda o: o.getRoleName() == "list" and o.name == "除外検索対象の拡張子")
         entries = lambda: [c.name for c in children(excluded) if c.getRoleName() == "list item"]
         if entries() != ["EXE", "DLL", "BMP"]:
             raise Failure(f"the excluded extensions are {entries()!r} on fresh settings")
@@ -444,7 +444,7 @@ class Walk:
         entry = first(dialog, lambda o: o.getRoleName() == "text" and o.name == "拡張子")
         self.click(entry)
         xdotool("type", "--delay", 30, "dat")
-        self.press(dialog, "除外する拡張子に追加")
+        self.press(dialog, "除外検索対象の拡張子に追加")
         self.wait("DAT added to the excluded extensions",
                   lambda: entries() == ["DAT", "EXE", "DLL", "BMP"])
         self.screenshot("options-dat-excluded")

@@ -139,7 +139,7 @@ const std::vector<ControlText> kHitViewer = {
     {"1004", "QPushButton", "○", "ヒット位置に戻る", ""},
     {"1011", "QLineEdit", "", "検索する文字列", ""},
     {"1012", "QPushButton", "▽", "次を検索", ""},
-    {"1006", "QPushButton", "⇒", "エディターで開く", ""},
+    {"1006", "QPushButton", "⇒", "ファイルを開く", ""},
     {"1003", "QPlainTextEdit", "", "ファイルの内容", ""},
 };
 
@@ -148,10 +148,10 @@ const std::vector<ControlText> kHitViewer = {
 const std::vector<ControlText> kOptionsDialog = {
     {"1026", "QRadioButton", "除外検索対象", "", ""},
     {"1027", "QRadioButton", "指定検索対象", "", ""},
-    {"1012", "QListWidget", "", "除外する拡張子", ""},
-    {"1010", "QPushButton", "<==", "除外する拡張子に追加", ""},
-    {"1015", "QPushButton", "==>", "検索する拡張子に追加", ""},
-    {"1016", "QListWidget", "", "検索する拡張子", ""},
+    {"1012", "QListWidget", "", "除外検索対象の拡張子", ""},
+    {"1010", "QPushButton", "<==", "除外検索対象の拡張子に追加", ""},
+    {"1015", "QPushButton", "==>", "指定検索対象の拡張子に追加", ""},
+    {"1016", "QListWidget", "", "指定検索対象の拡張子", ""},
     {"1011", "QLineEdit", "", "拡張子", ""},
     {"1028", "QCheckBox", "バイナリ形式のファイルを読まない", "",
      "プログラム、ライブラリ、画像、音声、動画、圧縮ファイル、フォントなど、文字を持たない形式のファイルは調べません"},
