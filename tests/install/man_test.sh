@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# man_test.sh PAGE_DIR PROGRAM...
+# man_test.sh PAGE_DIR SOURCE_DIR PROGRAM...
 # For each PROGRAM, checks its manual page PAGE_DIR/<name>.1: man renders it
-# with no warnings at 80 columns, every option the program's --help lists is
-# in the page's OPTIONS section, and no text line of the page starts with a
-# dot (roff would take it for a request and drop the text).
+# with no warnings at 80 columns; the options the program's --help lists and
+# those the page's OPTIONS section describes are the same; the exit statuses
+# the program has (sokuro-scan: cli/ExitStatus.h; sokuro: app/main.cpp, and 0)
+# are those the page's EXIT STATUS section describes and those its --help
+# names after "Exit status:"; no text line of the page starts with a dot
+# (roff would take it for a request and drop the text).
 # Every check runs; each failure is reported on its own line.
 set -uo pipefail
 page_dir=$1
-shift
+source_dir=$2
+shift 2
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -43,12 +47,36 @@ for program in "$@"; do
   options=$(sed -n '/^OPTIONS$/,/^[A-Z][A-Z ]*$/p' "$work/$name.txt")
   [[ -n $options ]] || fail "$name.1 has no OPTIONS section"
   help=$("$program" --help 2>&1) || fail "$name --help exits with $?"
-  listed=$(grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z0-9-]*' <<<"$help" | tr -d ' ,' | sort -u)
+  # The help's options: the first column of its lines that start with an
+  # option ("  -j,--jobs N:in [1 - 64]  Files to read..."), split at commas.
+  listed=$(grep -E '^ {2}-' <<<"$help" | awk '{print $1}' | tr ',' '\n' | grep -E '^--?[A-Za-z0-9]' | sort -u)
   [[ -n $listed ]] || fail "$name --help lists no options"
   for option in $listed; do
     grep -qE -- "(^|[^A-Za-z0-9-])$option([^A-Za-z0-9-]|$)" <<<"$options" ||
       fail "$name --help lists $option, which the page's OPTIONS section lacks"
   done
+  # The page's options: those on its items' first lines ("       -j N, --jobs N").
+  described=$(grep -E '^ {7}-' <<<"$options" | grep -oE '(^|[ ,])--?[A-Za-z0-9][A-Za-z0-9-]*' |
+              tr -d ' ,' | sort -u)
+  for option in $described; do
+    grep -qxF -- "$option" <<<"$listed" ||
+      fail "$name.1 describes $option in OPTIONS, which $name --help does not list"
+  done
+
+  # The exit statuses: what the program returns, against the page and the help.
+  case $name in
+    sokuro-scan) statuses=$(grep -oE '= *[0-9]+' "$source_dir/cli/ExitStatus.h" | tr -d '= ') ;;
+    sokuro) statuses=$(printf '0\n%s\n' "$(grep -oE 'return [0-9]+;' "$source_dir/app/main.cpp" | tr -dc '0-9\n')") ;;
+    *) statuses= ; fail "no source of $name's exit statuses is known" ;;
+  esac
+  statuses=$(sort -un <<<"$statuses")
+  [[ -n $statuses ]] || fail "no exit status of $name was found in the sources"
+  paged=$(sed -n '/^EXIT STATUS$/,/^[A-Z][A-Z ]*$/p' "$work/$name.txt" | grep -oE '^ {7}[0-9]+$' | tr -d ' ' | sort -un)
+  [[ $paged == "$statuses" ]] ||
+    fail "$name.1's EXIT STATUS section describes $(echo $paged), the program has $(echo $statuses)"
+  helped=$(sed -n '/Exit status:/,$p' <<<"$help" | sed 's/.*Exit status://' | grep -oE '\<[0-9]+\>' | sort -un)
+  [[ $helped == "$statuses" ]] ||
+    fail "$name --help names the exit statuses $(echo $helped) after \"Exit status:\", the program has $(echo $statuses)"
 done
 
 if ((failures)); then
