@@ -89,8 +89,8 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
     int id;
     const char* name;
   };
-  for (const ListDef& l : {ListDef{&m_listExclude, kExcludeListId, "除外する拡張子"},
-                            ListDef{&m_listInclude, kIncludeListId, "検索する拡張子"},
+  for (const ListDef& l : {ListDef{&m_listExclude, kExcludeListId, "除外検索対象の拡張子"},
+                            ListDef{&m_listInclude, kIncludeListId, "指定検索対象の拡張子"},
                             ListDef{&m_listEditor, kEditorListId, "指定プログラムで開く拡張子"}}) {
     *l.list = new QListWidget(this);
     name(*l.list, l.id);
@@ -120,8 +120,8 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
     const char* text;
     const char* accessibleName;  // for the arrows
   };
-  for (const ButtonDef& b : {ButtonDef{kToExcludeId, "<==", "除外する拡張子に追加"},
-                              ButtonDef{kToIncludeId, "==>", "検索する拡張子に追加"},
+  for (const ButtonDef& b : {ButtonDef{kToExcludeId, "<==", "除外検索対象の拡張子に追加"},
+                              ButtonDef{kToIncludeId, "==>", "指定検索対象の拡張子に追加"},
                               ButtonDef{kToEditorId, "↓\n↓", "指定プログラムで開く拡張子に追加"},
                               ButtonDef{kBrowseId, "参照", ""},
                               ButtonDef{kOkId, "OK", ""},
