@@ -20,6 +20,7 @@ test_packages=(
   desktop-file-utils qt6-translations-l10n
   xvfb xauth dbus at-spi2-core python3-pyatspi xdotool imagemagick fonts-noto-cjk
   fuse3 python3-fusepy
+  zsh fish
   dpkg-dev file lintian appstream man-db libmagic-dev
   nkf uchardet enca manpages-ja manpages-ja-dev skkdic edict kakasi-dic manpages-fr manpages-de
 )
