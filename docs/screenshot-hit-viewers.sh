@@ -20,21 +20,12 @@ start_on_sample_folder "$program" "${SHOT_WIDTH:-1000}" "${SHOT_HEIGHT:-700}"
 xdotool mousemove 300 88 click 1
 sleep 0.3
 y=290
-seen=" "
 for _ in 1 2 3; do
   xdotool key Right Down
   sleep 0.3
   xdotool key F2
-  viewer=
-  for _ in $(seq 50); do
-    for w in $(xdotool search --name ' \([SJUE]:[0-9]+ \+ [0-9]+\)/ [0-9]+$' 2>/dev/null || true); do
-      case $seen in *" $w "*) ;; *) viewer=$w ;; esac
-    done
-    [ -n "$viewer" ] && break
-    sleep 0.1
-  done
-  [ -n "$viewer" ] || { echo "no new hit viewer" >&2; exit 1; }
-  seen="$seen$viewer "
+  wait_for_new_window "$hit_viewer_name"
+  viewer=$new_window
   echo "viewer: $(xdotool getwindowname "$viewer")"
   xdotool windowmove "$viewer" 20 "$y"
   xdotool windowsize "$viewer" 640 130
