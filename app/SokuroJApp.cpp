@@ -305,7 +305,7 @@ bool CSokuroJApp::OpenDocumentFile(const std::string& bytes) {
     // The document leaves the engine's list before the box opens.
     doc.reset();
     QMessageBox::warning(m_pMainFrame.get(), "Sokuro",
-                         QStringLiteral("%1 を開けません。\nSokuro の文書ではないか、読み込めません。")
+                         QStringLiteral("%1 を開けません。\nSokuro の文書ファイルでないか、読み込めないファイルです。")
                              .arg(QString::fromStdString(ShownPath(bytes))));
     return false;
   }
