@@ -2,7 +2,9 @@
 # manual_pictures_test.sh MANUAL_DIR
 # The manual MANUAL_DIR/Sokuro.htm and its pictures: every picture the page
 # refers to (src= or href=, ending in .png, .jpg, .gif or .svg) is a file of
-# MANUAL_DIR, and every picture file of MANUAL_DIR is referred to.
+# MANUAL_DIR, and every picture file of MANUAL_DIR is referred to; a PNG
+# shown with a width and a height is that size (a picture taken again at
+# another size is not drawn squeezed).
 set -uo pipefail
 manual_dir=$1
 page="$manual_dir/Sokuro.htm"
@@ -21,6 +23,18 @@ while IFS= read -r -d '' file; do
   picture=${file#"$manual_dir"/}
   grep -qxF -- "$picture" <<<"$referenced" || fail "$picture is in $manual_dir, but Sokuro.htm does not show it"
 done < <(find "$manual_dir" -type f \( -iname '*.png' -o -iname '*.jpg' -o -iname '*.jpeg' -o -iname '*.gif' -o -iname '*.svg' \) -print0)
+
+# <img src="NAME.png" width="W" height="H": the PNG's header holds its width
+# and height as 4-byte big-endian numbers from byte 16.
+while read -r picture width height; do
+  [[ -s $manual_dir/$picture ]] || continue
+  read -r -a b < <(od -An -tu1 -j16 -N8 "$manual_dir/$picture")
+  actual_width=$(((b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3]))
+  actual_height=$(((b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7]))
+  [[ $actual_width == "$width" && $actual_height == "$height" ]] ||
+    fail "Sokuro.htm shows $picture at ${width}x$height, but it is ${actual_width}x$actual_height"
+done < <(grep -oE '<img src="[^"]+\.png" width="[0-9]+" height="[0-9]+"' "$page" |
+         sed -E 's/^<img src="([^"]+)" width="([0-9]+)" height="([0-9]+)"$/\1 \2 \3/')
 
 if ((failures)); then
   echo "$failures check(s) failed" >&2
