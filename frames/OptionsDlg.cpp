@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QStyle>
 #include <algorithm>
 #include <iterator>
@@ -45,6 +46,44 @@ constexpr Place kPlaces[] = {
     {COptionsDlg::kOkId, 7, 170, 31, 14},         {COptionsDlg::kCancelId, 40, 170, 29, 14},
     {COptionsDlg::kDefaultsId, 98, 170, 35, 14},
 };
+
+// The words of the editor list's label, in its phrases: its text breaks only
+// between words, and between phrases where it can. Qt breaks Japanese between
+// any two letters, which cut the label into 「指定プログラ」「ムで開く拡張」「子の指定」.
+const QList<QStringList>& EditorLabelPhrases() {
+  static const QList<QStringList> phrases = {
+      {QStringLiteral("指定"), QStringLiteral("プログラムで")},
+      {QStringLiteral("開く")},
+      {QStringLiteral("拡張子の"), QStringLiteral("指定")}};
+  return phrases;
+}
+
+QString EditorLabelText() {
+  QString text;
+  for (const QStringList& phrase : EditorLabelPhrases()) text += phrase.join(QString());
+  return text;
+}
+
+// The label's text on lines no wider than `width` as far as each word
+// allows: a phrase too wide for a line is taken word by word; one line break
+// between lines.
+QString BrokenBetweenWords(const QFontMetrics& metrics, int width) {
+  QStringList pieces;
+  for (const QStringList& phrase : EditorLabelPhrases()) {
+    if (metrics.horizontalAdvance(phrase.join(QString())) <= width)
+      pieces << phrase.join(QString());
+    else
+      pieces << phrase;
+  }
+  QStringList lines;
+  for (const QString& piece : pieces) {
+    if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + piece) <= width)
+      lines.back() += piece;
+    else
+      lines << piece;
+  }
+  return lines.join('\n');
+}
 
 std::string ListKey(std::string_view prefix, int i) { return std::string(prefix) + std::to_string(i); }
 
@@ -110,8 +149,10 @@ COptionsDlg::COptionsDlg(CSokuroJApp& app, QWidget* parent) : QDialog(parent), m
       "プログラム、ライブラリ、画像、音声、動画、圧縮ファイル、フォントなど、文字を持たない形式のファイルは調べません");
   m_checkSkipBinary->setToolTip(skipBinaryHelp);
   m_checkSkipBinary->setAccessibleDescription(skipBinaryHelp);
-  auto* label = new QLabel(QStringLiteral("指定プログラムで開く拡張子の指定"), this);
+  auto* label = new QLabel(EditorLabelText(), this);
   label->setObjectName("-1");
+  // Its lines are broken between words by LayOut; the name is read whole.
+  label->setAccessibleName(label->text());
   label->setWordWrap(true);
   label->setBuddy(m_listEditor);
 
@@ -397,7 +438,11 @@ void COptionsDlg::LayOut() {
   const double scale = LayoutScale();
   const QFontMetrics metrics(font());
   std::vector<QRect> places;
-  for (const Place& p : kPlaces) places.push_back(du.Rect(p.x * scale, p.y * scale, p.w * scale, p.h * scale));
+  int programTop = 0;
+  for (const Place& p : kPlaces) {
+    places.push_back(du.Rect(p.x * scale, p.y * scale, p.w * scale, p.h * scale));
+    if (p.id == kProgramId) programTop = places.back().top();
+  }
   for (std::size_t i = 0; i < std::size(kPlaces); ++i) {
     auto* w = findChild<QWidget*>(QString::number(kPlaces[i].id), Qt::FindDirectChildrenOnly);
     if (!w) continue;
@@ -418,6 +463,24 @@ void COptionsDlg::LayOut() {
           r.setLeft(std::max(r.left(), other.right() + 1));
         else
           r.setRight(std::min(r.right(), other.left() - 1));
+      }
+    }
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      // The label's words on lines that fit its place. When they need more
+      // room, it takes what is free: to the right up to the dialog's margin,
+      // then down to just above the program's box.
+      auto fits = [&](const QRect& place) {
+        label->setText(BrokenBetweenWords(metrics, place.width()));
+        for (const QString& line : label->text().split('\n'))
+          if (metrics.horizontalAdvance(line) > place.width()) return false;
+        return label->heightForWidth(place.width()) <= place.height();
+      };
+      if (!fits(r)) {
+        r.setRight(std::max(r.right(), du.X((kDialogWidth - 7) * scale) - 1));
+        if (!fits(r)) {
+          const int below = programTop - du.Y(2);
+          r.setBottom(std::max(r.bottom(), std::min(below, r.top() + label->heightForWidth(r.width()))));
+        }
       }
     }
     w->setGeometry(r);

@@ -8,6 +8,8 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -265,15 +267,16 @@ void CHitViewDlg::LoadWindow(const std::string& path, std::int32_t kind, std::in
   m_nFileSize = size;
   m_strText = hittext::DecodeHitWindow(bytes, kind, *engine);
   m_display = hittext::ToDisplayText(m_strText, kind == hittext::kKindUtf16Le);
-  setWindowTitle(QStringLiteral("%1 (%2:%3 + %4)/ %5")
-                     .arg(QString::fromStdString(ShownPath(path)))
-                     .arg(QChar(KindTag(kind)))
-                     .arg(start)
-                     .arg(bytes.size())
-                     .arg(size));
-  // Assistive technology reads the caption as the window's name, and hears
-  // of each change (a name change event) as the window moves.
-  setAccessibleName(windowTitle());
+  m_captionTail = QStringLiteral(" (%1:%2 + %3)/ %4")
+                      .arg(QChar(KindTag(kind)))
+                      .arg(start)
+                      .arg(bytes.size())
+                      .arg(size);
+  m_caption = QString::fromStdString(ShownPath(path)) + m_captionTail;
+  // Assistive technology reads the whole caption as the window's name, and
+  // hears of each change (a name change event) as the window moves.
+  setAccessibleName(m_caption);
+  ShowTitle();
   m_editText->setPlainText(QString::fromStdU16String(m_display.text));
 }
 
@@ -353,6 +356,24 @@ void CHitViewDlg::keyPressEvent(QKeyEvent* event) {
 void CHitViewDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayOut();
+  ShowTitle();
+}
+
+void CHitViewDlg::ShowTitle() {
+  // A window manager cuts a title too long for its bar at its end, or in its
+  // middle, and either way the kind's letter or the start could go, while
+  // the path's end was mostly what stayed. The title is shortened here
+  // instead, before the window manager has to: the path loses its middle,
+  // the kind, start, length and size stay whole, so the viewers of one file
+  // remain told apart. The full caption stays the accessible name. The title
+  // bar's width is the window's, less the icon and the three buttons a window
+  // manager puts beside the title (about a line high and square each).
+  if (m_caption.isEmpty()) return;
+  const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  const int bar = width() - 4 * (metrics.height() + 8);
+  const QString path = m_caption.left(m_caption.size() - m_captionTail.size());
+  const int room = std::max(0, bar - metrics.horizontalAdvance(m_captionTail));
+  setWindowTitle(metrics.elidedText(path, Qt::ElideMiddle, room) + m_captionTail);
 }
 
 void CHitViewDlg::LayOut() {

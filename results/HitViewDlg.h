@@ -50,6 +50,10 @@ class CHitViewDlg : public QWidget {
   void OnFindNext();
   void OnOpenInEditor();
 
+  // The caption: the file, the kind's letter, the window's start and length
+  // and the file's size. The window title shows it with the path shortened
+  // in its middle when the title bar is too narrow (ShowTitle).
+  const QString& Caption() const { return m_caption; }
   QPlainTextEdit* TextBox() const { return m_editText; }
   QLineEdit* StepBox() const { return m_editStep; }
   QLineEdit* FindBox() const { return m_editFind; }
@@ -79,6 +83,7 @@ class CHitViewDlg : public QWidget {
   std::int64_t AlignedDelta(std::int64_t delta, bool forward) const;
   void SelectBytes(int start, int end);
   void LayOut();
+  void ShowTitle();
 
   QPlainTextEdit* m_editText = nullptr;
   QLineEdit* m_editStep = nullptr;
@@ -86,6 +91,8 @@ class CHitViewDlg : public QWidget {
   QToolButton* m_spinUp = nullptr;
   QToolButton* m_spinDown = nullptr;
   QPushButton* m_buttons[5] = {};  // ↑ ↓ ○ ▽ ⇒
+  QString m_caption;
+  QString m_captionTail;            // " (S:start + length)/ size", always shown whole
   std::string m_strText;            // the shown text, code page 932
   hittext::DisplayText m_display;   // the same as the text box holds it
   int m_nSpinPos = kInitialStep;

@@ -160,7 +160,7 @@ const std::vector<ControlText> kOptionsDialog = {
     {"1018", "QRadioButton", "関連付", "", ""},
     {"1019", "QRadioButton", "指定", "", ""},
     {"1024", "QListWidget", "", "指定プログラムで開く拡張子", ""},
-    {"-1", "QLabel", "指定プログラムで開く拡張子の指定", "", ""},
+    {"-1", "QLabel", "指定プログラムで開く拡張子の指定", "指定プログラムで開く拡張子の指定", ""},
     {"1020", "QLineEdit", "", "指定プログラム", ""},
     {"1021", "QPushButton", "参照", "", ""},
     {"1", "QPushButton", "OK", "", ""},
@@ -368,8 +368,11 @@ class TextsTest : public AppFixture {
       QWidget* widget = parent->findChild<QWidget*>(control.objectName, Qt::FindDirectChildrenOnly);
       ASSERT_NE(widget, nullptr) << control.objectName;
       EXPECT_TRUE(widget->inherits(control.className)) << control.objectName;
-      // Only buttons and line edits have a "text" property; the others read as empty.
-      EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(control.text));
+      // Only buttons, labels and line edits have a "text" property; the others
+      // read as empty. A label's line breaks follow its width: its words count.
+      QString text = widget->property("text").toString();
+      if (widget->inherits("QLabel")) text.remove('\n');
+      EXPECT_EQ(text, QString::fromUtf8(control.text));
       EXPECT_EQ(widget->accessibleName(), QString::fromUtf8(control.accessibleName));
       EXPECT_EQ(widget->accessibleDescription(), QString::fromUtf8(control.accessibleDescription));
     }
@@ -516,8 +519,8 @@ TEST_F(TextsTest, HitViewerControls) {
   CHitViewDlg* viewer = ShowFinding("s.txt");
   ASSERT_NE(viewer, nullptr);
   // Its name is its caption, which names the file and the window's place.
-  EXPECT_FALSE(viewer->windowTitle().isEmpty());
-  EXPECT_EQ(viewer->accessibleName(), viewer->windowTitle());
+  EXPECT_FALSE(viewer->Caption().isEmpty());
+  EXPECT_EQ(viewer->accessibleName(), viewer->Caption());
   ExpectControls(viewer, kHitViewer);
 }
 
@@ -528,7 +531,7 @@ TEST_F(TextsTest, HitViewerCaptionOfEachKind) {
   for (const CaptionText& c : kHitCaptions) {
     CHitViewDlg* viewer = ShowFinding(c.file);
     ASSERT_NE(viewer, nullptr) << c.file;
-    EXPECT_EQ(viewer->windowTitle(), QString::fromStdString(m_files.Path(c.file)) + c.caption);
+    EXPECT_EQ(viewer->Caption(), QString::fromStdString(m_files.Path(c.file)) + c.caption);
     viewer->close();
   }
   EXPECT_EQ(Results().HitViewerCount(), 0);
@@ -610,6 +613,16 @@ TEST_F(TextsTest, TypeApplicationThatCannotStart) {
   ASSERT_TRUE(WaitFor([&] { return box->seen; }));
   EXPECT_EQ(box->caption, "Sokuro");
   EXPECT_EQ(box->text, QString::fromStdString(csv) + " を開けませんでした。\n表計算 を起動できません。");
+}
+
+TEST_F(TextsTest, FileThatIsNoDocument) {
+  const std::string notes = m_files.WriteFile("notes.txt", "just text\n");
+  auto box = AnswerNextBox(QMessageBox::Ok);
+  EXPECT_FALSE(App().OpenDocumentFile(QString::fromStdString(notes)));
+  ASSERT_TRUE(box->seen);
+  EXPECT_EQ(box->caption, "Sokuro");
+  EXPECT_EQ(box->text, QString::fromStdString(notes) +
+                           " を開けません。\nSokuro の文書ファイルでないか、読み込めないファイルです。");
 }
 
 TEST_F(TextsTest, AboutDialog) {

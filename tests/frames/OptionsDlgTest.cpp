@@ -4,14 +4,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTimer>
 #include <QUrl>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/SokuroJDoc.h"
@@ -92,6 +96,52 @@ TEST_F(OptionsDlgTest, TabFollowsTheTemplateAndNoControlsOverlap) {
   QCheckBox* box = d.SkipBinaryBox();
   EXPECT_GE(box->width(), box->sizeHint().width());
   for (QWidget* control : controls) EXPECT_TRUE(d.rect().contains(control->geometry())) << control->objectName().toStdString();
+}
+
+// Qt breaks Japanese between any two letters; the label of the editor list
+// breaks only between its words, and every line of it shows, inside the
+// dialog and clear of the other controls. Its name is read whole.
+TEST_F(OptionsDlgTest, TheEditorListsLabelBreaksOnlyBetweenWords) {
+  COptionsDlg d(App());
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  auto* label = d.findChild<QLabel*>("-1", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(label, nullptr);
+  const QString words = QStringLiteral("指定プログラムで開く拡張子の指定");
+  EXPECT_EQ(label->accessibleName(), words);
+  EXPECT_EQ(QString(label->text()).remove('\n'), words);
+  // Where a line may end: after 指定, プログラムで, 開く, 拡張子の and 指定.
+  const std::set<int> wordEnds = {2, 8, 10, 14, 16};
+  // The lines as the label lays them out at its width, as QLabel does: its
+  // line breaks first, then wrapping.
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  int before = 0;
+  qreal height = 0;
+  std::vector<int> lineEnds;
+  for (const QString& paragraph : label->text().split('\n')) {
+    QTextLayout layout(paragraph, label->font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(label->contentsRect().width());
+      lineEnds.push_back(before + line.textStart() + line.textLength());
+      height += line.height();
+    }
+    layout.endLayout();
+    before += static_cast<int>(paragraph.size());
+  }
+  EXPECT_GE(lineEnds.size(), 2u);  // the place is narrower than the whole text
+  for (int end : lineEnds) {
+    EXPECT_TRUE(wordEnds.count(end)) << "a line ends after " << words.left(end).toStdString();
+  }
+  EXPECT_LE(height, label->contentsRect().height());
+  EXPECT_TRUE(d.rect().contains(label->geometry()));
+  for (QWidget* other : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other != label && other->isVisible()) {
+      EXPECT_FALSE(label->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+    }
+  }
 }
 
 // Tab stops once in each group of radio buttons, at its checked button, both

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -20,6 +22,7 @@
 
 #include "engine/ScanEngine.h"
 #include "engine/SokuroJDoc.h"
+#include "platform/ShownPath.h"
 #include "results/HitViewDlg.h"
 #include "results/SokuroJView.h"
 #include "tests/app/AppFixture.h"
@@ -41,7 +44,7 @@ class HitViewDlgTest : public ::testing::Test {
     viewer->CreateViewer();
     return viewer;
   }
-  static std::string Caption(CHitViewDlg* v) { return v->windowTitle().toStdString(); }
+  static std::string Caption(CHitViewDlg* v) { return v->Caption().toStdString(); }
   static void Click(CHitViewDlg* v, int id) {
     v->findChild<QAbstractButton*>(QString::number(id))->click();
   }
@@ -233,6 +236,34 @@ TEST_F(HitViewDlgTest, ScreenReadersReadTheCaptionAsTheDialogsName) {
   ASSERT_NE(text, nullptr);
   ASSERT_NE(text->parent(), nullptr);
   EXPECT_EQ(text->parent()->object(), v);
+  v->close();
+}
+
+// A long path would push the kind, start, length and size off the title bar:
+// the window title loses the middle of the path instead, at the default width
+// and after each move, and shows all once the window is wide enough; the
+// caption and the accessible name keep the whole path.
+TEST_F(HitViewDlgTest, ALongPathLosesItsMiddleInTheTitleButNotTheWindowsPlace) {
+  std::string folder;
+  for (int i = 0; i < 6; ++i) folder += "\x83\x68\x83\x4c\x83\x85\x83\x81\x83\x93\x83\x67 folder/";  // ドキュメント
+  tree.MakeDir(folder);
+  CHitViewDlg* v = Open(Bytes('a', 600) + kNihongo + Bytes('b', 3394), 600, 0, folder + "f.txt");
+  const QString path = QString::fromStdString(ShownPath(tree.Path(folder + "f.txt")));
+  const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  ASSERT_GT(metrics.horizontalAdvance(path), v->width());  // too long for the window as it opens
+  for (const auto& [id, tail] : {std::pair<int, QString>{0, " (S:600 + 3400)/ 4000"},
+                                 {CHitViewDlg::kBackwardId, " (S:300 + 3500)/ 4000"}}) {
+    if (id) Click(v, id);
+    const QString title = v->windowTitle();
+    EXPECT_TRUE(title.endsWith(tail)) << title.toStdString();
+    EXPECT_TRUE(title.contains(QChar(0x2026))) << title.toStdString();  // …
+    EXPECT_TRUE(path.startsWith(title.left(title.indexOf(QChar(0x2026))))) << title.toStdString();
+    EXPECT_LT(metrics.horizontalAdvance(title), v->width());
+    EXPECT_EQ(v->Caption(), path + tail);
+    EXPECT_EQ(v->accessibleName(), path + tail);
+  }
+  v->resize(metrics.horizontalAdvance(v->Caption()) + 400, v->height());
+  EXPECT_EQ(v->windowTitle(), v->Caption());
   v->close();
 }
 
