@@ -42,7 +42,7 @@ std::optional<int> CAppCommandLine::AnswerInfoOptions(int argc, char** argv) {
                        "Print the version and exit");
   app.footer(kFooter);
   std::string path;
-  app.add_option("PATH", path, "A folder to scan, or a Sokuro document file (no findings) to open");
+  app.add_option("PATH", path, "A folder to scan, or a Sokuro document to open");
   // Qt's own options and whatever else stands beside --help are passed over.
   app.allow_extras();
   try {
