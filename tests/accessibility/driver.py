@@ -464,6 +464,26 @@ def x_windows_named(process, prefix):
 
 
 
+def caption_shown(title, caption):
+    """Whether the window title `title` shows a hit viewer's `caption`
+    ("PATH (K:START + BYTES)/ SIZE"): whole, or with the middle of the path
+    left out as "…" where the title bar is too narrow. The kind, start, bytes
+    and size are always whole."""
+    if title == caption:
+        return True
+    head, ellipsis, rest = title.partition("\u2026")
+    tail = caption[caption.rindex(" ("):]
+    return (bool(ellipsis) and caption.startswith(head) and caption.endswith(rest)
+            and rest.endswith(tail) and len(head) + len(rest) < len(caption))
+
+
+def x_windows_titled(process, pattern):
+    """The program's shown X windows whose title `pattern` (a compiled regular
+    expression) finds, as (id, title)."""
+    return [(window, title) for window, title in x_windows_named(process, "")
+            if pattern.search(title)]
+
+
 def press_without_waiting(obj):
     """Action 0 of `obj`, sent on the accessibility bus without waiting for the
     answer: a command that runs a modal dialog answers only once the dialog

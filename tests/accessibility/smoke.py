@@ -37,9 +37,12 @@ import driver
 from driver import (Failure, center, children, describe, dump, expand_file_items,
                     find_application, find_menu_item, first, log,
                     message_pane, poll, press_without_waiting, refresh, role_is,
-                    states_of, stop_program, tree_items, walk, x_windows_named, xdotool)
+                    states_of, stop_program, tree_items, walk, x_windows_named, xdotool,
+                    caption_shown, x_windows_titled)
 
 FRAME_NAME = "Sokuro"
+# The end of a hit viewer's caption: (KIND:START + BYTES)/ SIZE.
+HIT_CAPTION = re.compile(r" \([SJUE]:\d+ \+ \d+\)/ \d+$")
 TREE_NAME = "検索結果"
 SCAN_DONE_MESSAGE = "end"
 
@@ -257,11 +260,12 @@ def check_hit_viewer(app, frame, tree, menus, folder, deadline, process, problem
     offset, size = int(match.group(2)), os.path.getsize(path)
     expected = (f"{path} ({match.group(1)}:{offset} + "
                 f"{min(HIT_WINDOW_BYTES, size - offset)})/ {size}")
-    windows = poll(f"an X window titled {path!r}...", deadline,
-                   lambda: x_windows_named(process, path), process=process)
+    # The window's title shows the caption, the path's middle perhaps left out.
+    windows = poll(f"an X window titled {expected!r}", deadline,
+                   lambda: x_windows_titled(process, HIT_CAPTION), process=process)
     titles = [title for _, title in windows]
-    if titles != [expected]:
-        problems.append(f"hit viewer captions {titles!r}, expected [{expected!r}]")
+    if len(titles) != 1 or not caption_shown(titles[0], expected):
+        problems.append(f"hit viewer titles {titles!r}, expected one showing {expected!r}")
     if viewer.name != expected:
         problems.append(f"the hit viewer is named {viewer.name!r}, expected its caption {expected!r}")
 
@@ -282,7 +286,7 @@ def check_hit_viewer(app, frame, tree, menus, folder, deadline, process, problem
     xdotool("windowfocus", "--sync", windows[0][0])
     xdotool("key", "Escape")
     poll("the hit viewer to close", deadline,
-         lambda: not hit_viewers(app) and not x_windows_named(process, path), process=process)
+         lambda: not hit_viewers(app) and not x_windows_titled(process, HIT_CAPTION), process=process)
     log("hit viewer closed")
 
 

@@ -40,7 +40,8 @@ import driver
 from driver import (Failure, Stop, center, children, describe, dump,
                     expand_file_items, extents, find_application, first, log,
                     message_pane, poll, refresh, states_of, stop_program, tree_items,
-                    visible_center, walk, x_windows_named, xdotool)
+                    visible_center, walk, x_windows_named, xdotool,
+                    caption_shown, x_windows_titled)
 
 FRAME_NAME = "Sokuro"
 RESULTS_TREE = "検索結果"
@@ -294,9 +295,17 @@ class Walk:
         return [w for w in children(self.app)
                 if w.getRoleName() == HIT_VIEWER_ROLE and HIT_CAPTION.search(w.name or "")]
 
-    def viewer_captions(self):
-        path = os.path.join(self.sample, HIT_FILE)
-        return sorted(title for _, title in x_windows_named(self.process, path))
+    def viewer_titles(self):
+        return sorted(title for _, title in x_windows_titled(self.process, HIT_CAPTION))
+
+    def viewers_show(self, captions):
+        """Whether the viewers' window titles show `captions`, one each (a
+        title may leave out the middle of the path)."""
+        def tail(text):
+            return text[text.rindex(" ("):]
+        titles = sorted(self.viewer_titles(), key=tail)
+        return len(titles) == len(captions) and all(
+            caption_shown(t, c) for t, c in zip(titles, sorted(captions, key=tail)))
 
     def hit_caption(self, offset, size):
         path = os.path.join(self.sample, HIT_FILE)
@@ -317,27 +326,27 @@ class Walk:
         self.wait("a hit viewer", lambda: len(self.hit_viewers()) == 1)
         size = os.path.getsize(path)
         first_caption = self.hit_caption(3, size)
-        self.wait(f"the caption {first_caption!r}", lambda: self.viewer_captions() == [first_caption])
+        self.wait(f"the caption {first_caption!r}", lambda: self.viewers_show([first_caption]))
         self.screenshot("hit-viewer-from-menu")
 
         # A second, slow click on the selected finding opens one more viewer.
         time.sleep(SLOW_CLICK_PAUSE)
         self.click(finding, within=results)
         self.wait("a second hit viewer", lambda: len(self.hit_viewers()) == 2)
-        self.wait("two viewers on the finding", lambda: self.viewer_captions() == [first_caption] * 2)
+        self.wait("two viewers on the finding", lambda: self.viewers_show([first_caption] * 2))
         self.screenshot("hit-viewer-from-slow-click")
 
         viewer = self.hit_viewers()[-1]
         self.press(viewer, "次へ移動")
         moved = self.hit_caption(3 + HIT_STEP, size)
         self.wait(f"one viewer moved on to {moved!r}",
-                  lambda: self.viewer_captions() == sorted([first_caption, moved]))
+                  lambda: self.viewers_show([first_caption, moved]))
         # A screen reader reads the moved caption as the viewer's name.
         self.wait(f"the viewer named {moved!r}", lambda: (refresh(viewer), viewer.name == moved)[1])
         self.screenshot("hit-viewer-moved")
         self.press(viewer, "前へ移動")
         self.wait("the viewer back at the finding",
-                  lambda: self.viewer_captions() == [first_caption] * 2)
+                  lambda: self.viewers_show([first_caption] * 2))
 
         find_box = first(viewer, lambda o: o.getRoleName() == "text" and o.name == FIND_BOX)
         self.click(find_box)
@@ -360,10 +369,10 @@ class Walk:
 
         # Escape closes each viewer (they open where the main window's menu
         # bar is: no window manager places them here).
-        for window, _ in x_windows_named(self.process, path):
+        for window, _ in x_windows_titled(self.process, HIT_CAPTION):
             xdotool("windowfocus", "--sync", window)
             self.key("Escape")
-        self.wait("the viewers closed", lambda: not self.hit_viewers() and not self.viewer_captions())
+        self.wait("the viewers closed", lambda: not self.hit_viewers() and not self.viewer_titles())
         self.screenshot("file-opened-viewers-closed")
 
     def press(self, window, name):
