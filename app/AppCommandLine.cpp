@@ -15,8 +15,9 @@ constexpr const char* kFooter =
     "nothing, it opens such a window too, in which another folder can be chosen.\n"
     "The user interface is in Japanese.\n"
     "UTF-8 text, the system's usual encoding, needs no converting and is not\n"
-    "reported. Files of binary formats (programs, images, archives, PDF, ...) are\n"
-    "left out unless バイナリ形式のファイルを読まない is unticked in the options.\n"
+    "reported. Files of binary formats (programs, images, archives, PDF, ...)\n"
+    "are left out unless バイナリ形式のファイルを読まない is unticked in the\n"
+    "options.\n"
     "The settings are kept in $XDG_CONFIG_HOME/Tarn Mill/SokuroJ.conf (by\n"
     "default under ~/.config). To scan without a display, use sokuro-scan.\n"
     "Exit status: 0 when the program ends normally; 1 when the file given could\n"
@@ -35,8 +36,8 @@ bool AsksForInfo(int argc, char** argv) {
 
 std::optional<int> CAppCommandLine::AnswerInfoOptions(int argc, char** argv) {
   if (!AsksForInfo(argc, argv)) return std::nullopt;
-  CLI::App app{"Shows where Japanese text encodings (Shift_JIS, ISO-2022-JP, UTF-16LE, EUC-JP) "
-               "first occur in each file of a folder, in a window.",
+  CLI::App app{"Shows where Japanese text encodings (Shift_JIS, ISO-2022-JP, UTF-16LE,\n"
+               "EUC-JP) first occur in each file of a folder, in a window.",
                "sokuro"};
   app.set_version_flag("--version", std::string("sokuro ") + SOKURO_VERSION,
                        "Print the version and exit");

@@ -5,7 +5,7 @@
 # those the page's OPTIONS section describes are the same; the exit statuses
 # the program has (sokuro-scan: cli/ExitStatus.h; sokuro: app/main.cpp, and 0)
 # are those the page's EXIT STATUS section describes and those its --help
-# names after "Exit status:"; no text line of the page starts with a dot
+# names after "Exit status:"; every line of --help fits 80 columns; no text line of the page starts with a dot
 # (roff would take it for a request and drop the text).
 # Every check runs; each failure is reported on its own line.
 set -uo pipefail
@@ -47,6 +47,12 @@ for program in "$@"; do
   options=$(sed -n '/^OPTIONS$/,/^[A-Z][A-Z ]*$/p' "$work/$name.txt")
   [[ -n $options ]] || fail "$name.1 has no OPTIONS section"
   help=$("$program" --help 2>&1) || fail "$name --help exits with $?"
+  # Every line of the help shows whole on an 80-column terminal (display
+  # width: a Japanese character takes two columns).
+  while IFS= read -r line; do
+    width=$(LC_ALL=C.UTF-8 wc -L <<<"$line")
+    ((width <= 80)) || fail "$name --help has a line $width columns wide: $line"
+  done <<<"$help"
   # The help's options: the first column of its lines that start with an
   # option ("  -j,--jobs N:in [1 - 64]  Files to read..."), split at commas.
   listed=$(grep -E '^ {2}-' <<<"$help" | awk '{print $1}' | tr ',' '\n' | grep -E '^--?[A-Za-z0-9]' | sort -u)
