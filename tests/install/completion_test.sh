@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
-# completion_test.sh COMPLETION_FILE [SOKURO_SCAN]
-# Completes a table of command lines with the bash completion for sokuro-scan,
-# the way bash does on TAB: the line is split into COMP_WORDS as bash splits
-# it, and the function registered for sokuro-scan runs in a fresh
-# non-interactive bash without bash-completion, inside a temporary folder
-# holding folders and files with odd names, hidden folders and files.
-# With SOKURO_SCAN, also checks that the option names offered are those that
-# `SOKURO_SCAN --help` lists.
+# completion_test.sh COMPLETION_FILE [SOKURO_SCAN SOKURO]
+# Completes a table of command lines with the bash completion for sokuro-scan
+# and sokuro (one file), the way bash does on TAB: the line is split into
+# COMP_WORDS as bash splits it, and the function registered for the line's
+# program runs in a fresh non-interactive bash without bash-completion, inside
+# a temporary folder holding folders and files with odd names, hidden folders
+# and files. With SOKURO_SCAN and SOKURO, also checks that the option names
+# offered are those that each program's --help lists.
 # Prints one line per failed case; exits with 1 when any case fails.
 set -uo pipefail
 
-if [[ $# -lt 1 || $# -gt 2 || ! -f $1 ]]; then
-  echo "usage: bash completion_test.sh COMPLETION_FILE [SOKURO_SCAN]" >&2
+if [[ ($# -ne 1 && $# -ne 3) || ! -f $1 ]]; then
+  echo "usage: bash completion_test.sh COMPLETION_FILE [SOKURO_SCAN SOKURO]" >&2
   exit 2
 fi
 completion=$(cd "$(dirname "$1")" && pwd -P)/$(basename "$1")
 scan=${2-}
+sokuro=${3-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,24 +24,30 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Every option of sokuro-scan, as "-<TAB>" has to offer them.
+# Every option of each program, as "-<TAB>" has to offer them.
 all_options=(-h --help --version -r --subfolders --format -l --files-with-matches -0 --null
              -q --quiet -j --jobs --read-timeout --defaults --binary)
+sokuro_options=(-h --help --version)
 
-# --- the completion registers a function for sokuro-scan --------------------
-registered=$(BASH_ENV='' bash -c 'source "$1" >/dev/null && complete -p sokuro-scan' _ "$completion" 2>&1)
-if [[ $registered =~ (^|[[:space:]])-F[[:space:]]+([^[:space:]]+) ]]; then
-  func=${BASH_REMATCH[2]}
-else
-  echo "FAIL: sourcing $completion registers no completion function for sokuro-scan: $registered"
-  exit 1
-fi
+# --- the completion registers a function for each program ---------------------
+declare -A func
+for program in sokuro-scan sokuro; do
+  registered=$(BASH_ENV='' bash -c 'source "$1" >/dev/null && complete -p "$2"' _ "$completion" "$program" 2>&1)
+  if [[ $registered =~ (^|[[:space:]])-F[[:space:]]+([^[:space:]]+) ]]; then
+    func[$program]=${BASH_REMATCH[2]}
+  else
+    echo "FAIL: sourcing $completion registers no completion function for $program: $registered"
+    exit 1
+  fi
+done
 
 # --- the folder to complete in -------------------------------------------------
 tree="$work/tree"
 mkdir -p "$tree/folder with blank" "$tree/data-dir" "$tree/-dashed" "$tree/12:00 backup" \
          "$tree/.hidden" "$tree/sub/inner" "$tree/sub/.secret"
-touch "$tree/data.txt" "$tree/file.txt" "$tree/sub/notes.txt" "$tree/-dash.txt" "$tree/.dotfile"
+# Files saved by Sokuro have no extension of their own: any file may be one.
+touch "$tree/data.txt" "$tree/file.txt" "$tree/sub/notes.txt" "$tree/-dash.txt" "$tree/.dotfile" \
+      "$tree/saved findings"
 
 # Runs in a fresh bash: sources the completion, sets the COMP_ variables for
 # the words given and calls the function. Prints COMPREPLY one per line, and
@@ -51,6 +58,7 @@ touch "$tree/data.txt" "$tree/file.txt" "$tree/sub/notes.txt" "$tree/-dash.txt" 
 runner='
 __t_file=$1 __t_func=$2 __t_opts_file=$3 __t_breaks=$4 __t_line=$5
 shift 5
+__t_program=$1
 source "$__t_file" >/dev/null || exit 1
 __t_opts= __t_before= __t_after=
 compopt() { __t_opts+=" $*"; }
@@ -66,7 +74,7 @@ __t_text=${COMP_WORDS[COMP_CWORD]}
 set -u
 __t_state() { compgen -v | grep -vx COMPREPLY; shopt -p; set +o; declare -p IFS; }
 __t_before=$(__t_state)
-"$__t_func" sokuro-scan "$__t_text" "${COMP_WORDS[COMP_CWORD - 1]}"
+"$__t_func" "$__t_program" "$__t_text" "${COMP_WORDS[COMP_CWORD - 1]}"
 __t_after=$(__t_state)
 [[ $__t_before == "$__t_after" ]] ||
   echo "left behind: $(diff <(echo "$__t_before") <(echo "$__t_after") | grep "^[<>]" | tr "\n" " ")" >&2
@@ -109,7 +117,7 @@ check() {
   local kind=$1 line=$2 got want problems=() opts
   shift 2
   split_line "$line"
-  got=$(cd "$tree" && BASH_ENV='' bash -c "$runner" _ "$completion" "$func" "$work/opts" \
+  got=$(cd "$tree" && BASH_ENV='' bash -c "$runner" _ "$completion" "${func[${words[0]}]}" "$work/opts" \
         "$breaks" "$line" "${words[@]}" 2>"$work/err" | LC_ALL=C sort)
   want=$( (($# > 0)) && printf '%s\n' "$@" | LC_ALL=C sort)
   [[ $got == "$want" ]] ||
@@ -149,7 +157,8 @@ check words 'sokuro-scan --r'                --read-timeout
 # --- files and folders, hidden ones only when a dot is typed --------------------
 # Several may follow each other. A name starting with '-' would be read as an
 # option: before "--" it is offered as ./-name.
-all_names=('folder with blank' data-dir ./-dashed '12:00 backup' sub data.txt file.txt ./-dash.txt)
+all_names=('folder with blank' data-dir ./-dashed '12:00 backup' sub data.txt file.txt ./-dash.txt
+           'saved findings')
 check names 'sokuro-scan '                   "${all_names[@]}"
 check names 'sokuro-scan -r da'              data-dir data.txt
 check names 'sokuro-scan --format text fol'  'folder with blank'
@@ -163,9 +172,9 @@ check names 'sokuro-scan sub/.s'             sub/.secret
 check names 'sokuro-scan ./-'                ./-dashed ./-dash.txt
 check names 'sokuro-scan -- -'               -dashed -dash.txt
 check names 'sokuro-scan -- '                'folder with blank' data-dir -dashed '12:00 backup' sub \
-                                             data.txt file.txt -dash.txt
+                                             data.txt file.txt -dash.txt 'saved findings'
 check names 'sokuro-scan -- --help '         'folder with blank' data-dir -dashed '12:00 backup' sub \
-                                             data.txt file.txt -dash.txt
+                                             data.txt file.txt -dash.txt 'saved findings'
 # Readline replaces only the text after the ':', and cannot see that the
 # rest names a folder: the reply carries the '/' itself.
 check names 'sokuro-scan 12:0'               '00 backup/'
@@ -186,13 +195,37 @@ check words 'sokuro-scan --format=j'         --format=jsonl
 check words 'sokuro-scan --jobs=3'           --jobs=32
 breaks=$default_breaks
 
+# --- sokuro: one folder or saved file, the same names -----------------------------
+check words 'sokuro -'                       "${sokuro_options[@]}"
+check words 'sokuro --'                      --help --version
+check words 'sokuro --v'                     --version
+check words 'sokuro --help '
+check words 'sokuro -h da'
+check words 'sokuro --version -'
+check names 'sokuro '                        "${all_names[@]}"
+check names 'sokuro sa'                      'saved findings'
+check names 'sokuro .'                       .hidden .dotfile
+check names 'sokuro sub/'                    sub/inner sub/notes.txt
+check names 'sokuro ./-'                     ./-dashed ./-dash.txt
+# After "--" every word is the path, '-' and option names included.
+check names 'sokuro -- -'                    -dashed -dash.txt
+check names 'sokuro -- --help'
+check names 'sokuro 12:0'                    '00 backup/'
+
 # --- the options offered are the program's options -------------------------------
-if [[ -n $scan ]]; then
-  help=$("$scan" --help 2>&1) || fail "$scan --help exits with $?"
+# check_help PROGRAM OPTION...: PROGRAM --help lists exactly the OPTIONs.
+check_help() {
+  local program=$1 help listed offered
+  shift
+  help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help 2>&1) || fail "$program --help exits with $?"
   listed=$(sed -nE 's/^ +(-[^ ]+).*/\1/p' <<<"$help" | tr ',' '\n' | LC_ALL=C sort)
-  offered=$(printf '%s\n' "${all_options[@]}" | LC_ALL=C sort)
+  offered=$(printf '%s\n' "$@" | LC_ALL=C sort)
   [[ -n $listed && $listed == "$offered" ]] ||
-    fail "'$scan --help' lists the options [${listed//$'\n'/ }], the completion offers [${offered//$'\n'/ }]"
+    fail "'$program --help' lists the options [${listed//$'\n'/ }], the completion offers [${offered//$'\n'/ }]"
+}
+if [[ -n $scan ]]; then
+  check_help "$scan" "${all_options[@]}"
+  check_help "$sokuro" "${sokuro_options[@]}"
 fi
 
 ((failures == 0)) || exit 1
