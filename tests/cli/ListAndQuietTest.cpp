@@ -12,17 +12,7 @@ namespace {
 
 using namespace std::string_literals;
 
-class ListAndQuiet : public ::testing::Test {
- protected:
-  void SetUp() override {
-    BuildGoldenTree(tree);
-    inRoot.workingFolder = tree.Root();
-  }
-  ScanRun Scan(const std::vector<std::string>& args) { return RunScan(args, inRoot); }
-
-  TempTree tree;
-  ScanRunOptions inRoot;
-};
+class ListAndQuiet : public GoldenTreeInRoot {};
 
 TEST_F(ListAndQuiet, FilesWithMatchesNamesEachFileOnceAsGiven) {
   // Two findings, one name.

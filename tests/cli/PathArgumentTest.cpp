@@ -7,18 +7,7 @@
 
 namespace {
 
-// The golden tree, scanned from its root as the working folder.
-class PathArgument : public ::testing::Test {
- protected:
-  void SetUp() override {
-    BuildGoldenTree(tree);
-    inRoot.workingFolder = tree.Root();
-  }
-  ScanRun Scan(const std::vector<std::string>& args) { return RunScan(args, inRoot); }
-
-  TempTree tree;
-  ScanRunOptions inRoot;
-};
+class PathArgument : public GoldenTreeInRoot {};
 
 TEST_F(PathArgument, FindingsComeInTheOrderOfThePaths) {
   const ScanRun run = Scan({"--defaults", "sub/deeper", "a.txt", "sub"});

@@ -1,9 +1,13 @@
 #pragma once
 // The folder tree the output tests scan, and helpers to write expectations.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "tests/cli/ScanProcess.h"
 #include "tests/support/TempTree.h"
 
 // "日本語です" in Shift_JIS.
@@ -26,3 +30,17 @@ std::string WithRoot(std::string text, const TempTree& tree);
 
 // The UTF-16LE bytes of `text`.
 std::string Utf16Le(std::u16string_view text);
+
+// The golden tree, scanned with its root as the working folder, so that the
+// paths typed are relative ones.
+class GoldenTreeInRoot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BuildGoldenTree(tree);
+    inRoot.workingFolder = tree.Root();
+  }
+  ScanRun Scan(const std::vector<std::string>& args) { return RunScan(args, inRoot); }
+
+  TempTree tree;
+  ScanRunOptions inRoot;
+};
