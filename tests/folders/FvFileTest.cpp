@@ -35,6 +35,19 @@ constexpr const char* kShiftJisText = "abc\x93\xfa\x96\x7b\x8c\xea\x82\xc5 text\
 
 using FvFileTest = FolderViewFixture;
 
+// A desktop of the programs in `bin` (put first on PATH; the old PATH is
+// returned) with no file manager service on the bus and no application for
+// folders; its xdg-mime names `folderApp` as the application for folders.
+std::string UseDesktopWithout(TempTree& bin, const std::string& folderApp) {
+  chmod(bin.WriteFile("xdg-mime", "#!/bin/sh\necho " + folderApp + "\n").c_str(), 0755);
+  std::string oldPath = std::getenv("PATH");
+  setenv("PATH", (bin.Root() + ":" + oldPath).c_str(), 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+  for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS"}) setenv(name, bin.Path("data").c_str(), 1);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) setenv(name, bin.Path("config").c_str(), 1);
+  return oldPath;
+}
+
 // What the tree selects, scans and remembers is the same whether listings
 // come at once (a local disk) or later (a share): here they come later.
 class FvFilePathTest : public FolderViewFixture, public ::testing::WithParamInterface<bool> {
@@ -446,17 +459,9 @@ TEST_F(FvFileTest, GoToFolderOpensTheSelectedFolderAndOnlyFromTheFolderView) {
   const std::string log = m_data.Path("xdg.log");
   TempTree bin;
   MakeRecorder(bin, log, "xdg-open");
-  // What xdg-open opens folders with: a file manager.
-  chmod(bin.WriteFile("xdg-mime", "#!/bin/sh\necho org.example.Files.desktop\n").c_str(), 0755);
-  const std::string oldPath = std::getenv("PATH");
-  setenv("PATH", (bin.Root() + ":" + oldPath).c_str(), 1);
-  // Neither a file manager service nor an application for folders here:
-  // xdg-open is the way.
-  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
-  setenv("XDG_DATA_HOME", bin.Path("data").c_str(), 1);
-  setenv("XDG_DATA_DIRS", bin.Path("data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", bin.Path("config").c_str(), 1);
-  setenv("XDG_CONFIG_DIRS", bin.Path("config").c_str(), 1);
+  // Neither a file manager service nor an application for folders here, and
+  // xdg-open opens folders with a file manager: xdg-open is the way.
+  const std::string oldPath = UseDesktopWithout(bin, "org.example.Files.desktop");
   SaveStartFolder(m_data.Path("it's here; $(x)/"));
   Start();
   const std::string folder = m_data.Path("it's here; $(x)/");
@@ -512,14 +517,7 @@ TEST_F(FvFileTest, GoToFolderWithoutAFileManagerSaysSo) {
   TempTree bin;
   const std::string log = m_data.Path("xdg.log");
   MakeRecorder(bin, log, "xdg-open");
-  chmod(bin.WriteFile("xdg-mime", "#!/bin/sh\necho sokuro.desktop\n").c_str(), 0755);
-  const std::string oldPath = std::getenv("PATH");
-  setenv("PATH", (bin.Root() + ":" + oldPath).c_str(), 1);
-  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
-  setenv("XDG_DATA_HOME", bin.Path("data").c_str(), 1);
-  setenv("XDG_DATA_DIRS", bin.Path("data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", bin.Path("config").c_str(), 1);
-  setenv("XDG_CONFIG_DIRS", bin.Path("config").c_str(), 1);
+  const std::string oldPath = UseDesktopWithout(bin, "sokuro.desktop");
   SaveStartFolder(folder);
   Start();
   ASSERT_EQ(SelectedPath(View()), folder);
