@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include "desktop/DefaultApplication.h"
@@ -28,12 +27,6 @@ constexpr int kXdgMimeMs = 3000;
 QString FileUrl(const std::string& folder) {
   return QStringLiteral("file://") +
          QString::fromLatin1(QByteArray::fromStdString(folder).toPercentEncoding("/"));
-}
-
-bool IsUtf8(const std::string& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString decoded = utf8.decode(QByteArray::fromStdString(bytes));  // decodes on conversion
-  return !utf8.hasError();
 }
 
 // Whether the bus has the file manager service or can start it.
@@ -92,7 +85,9 @@ bool OpenWithoutTheBus(const std::string& folder) {
   if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() ||
       !XdgOpenHasAFileManager())
     return false;
-  std::string argument = IsUtf8(folder) ? folder : FileUrl(folder).toStdString();
+  // The folder's own bytes, as every program started with a path gets them,
+  // whatever its encoding (xdg-open hands a path on as it came).
+  std::string argument = folder;
   // A relative path that began with '-' would read as an option.
   if (argument.front() == '-') argument.insert(0, "./");
   return StartProgram("xdg-open", {argument});

@@ -18,10 +18,9 @@
 //    no answer or Sokuro's it would start Sokuro again, or nothing.
 // Sokuro itself is never started: pressing "フォルダーへ行く" must not open
 // one more Sokuro each time. Programs are started without a shell and not
-// waited for. The folder goes to a program as the path's own bytes in one
-// argument; to xdg-open as well when the path is UTF-8, else as a file URL
-// whose percent-encoding names its bytes (xdg-open's helpers read paths as
-// text); to the bus always as a file URL.
+// waited for. The folder goes to a program, xdg-open included, as the path's
+// own bytes in one argument, whatever their encoding; to the bus as a file
+// URL, the form ShowFolders takes.
 // When none of these can show the folder, `noFileManager` is called once:
 // before the function returns, which then returns false, or later from the
 // event loop when the bus's file manager answered with an error. True when a

@@ -97,18 +97,14 @@ TEST_F(FileManagerTest, FolderWithShellCharactersIsOneArgument) {
   EXPECT_FALSE(QFile::exists("ran"));
 }
 
-TEST_F(FileManagerTest, NonUtf8FolderGoesAsAFileUrl) {
-  const struct {
-    std::string folder, url;
-  } cases[] = {
-      {"/tmp/caf\xe9 x/", "file:///tmp/caf%E9%20x/"},                         // Latin-1
-      {"/tmp/x/\x83\x65\x83\x58\x83\x67/", "file:///tmp/x/%83e%83X%83g/"},  // テスト in CP932
-  };
-  for (const auto& c : cases) {
+// xdg-open gets the path's own bytes, never a URL, whatever their encoding.
+TEST_F(FileManagerTest, NonUtf8FolderGoesToXdgOpenAsItsBytes) {
+  for (const std::string folder : {"/tmp/caf\xe9 x/",                    // Latin-1
+                                   "/tmp/x/\x83\x65\x83\x58\x83\x67/"}) {  // テスト in CP932
     std::remove(m_log.c_str());
-    ASSERT_TRUE(OpenFolderInFileManager(c.folder));
-    ASSERT_TRUE(WaitForLog(m_log)) << c.url;
-    EXPECT_EQ(ReadLog(m_log), c.url + "\n");
+    ASSERT_TRUE(OpenFolderInFileManager(folder));
+    ASSERT_TRUE(WaitForLog(m_log)) << folder;
+    EXPECT_EQ(ReadLog(m_log), folder + "\n");
   }
 }
 
