@@ -1,8 +1,8 @@
 #include "engine/BinaryFormat.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "engine/BinaryFormatData.h"
 
 // How a signature is made safe against text. Text in an 8-bit encoding (ASCII,
 // Shift_JIS, EUC-JP, UTF-8, Latin-1) never holds the bytes 00-06, 10-19 or
@@ -21,60 +21,29 @@
 namespace binaryformat {
 namespace {
 
-using Bytes = const unsigned char*;
-
-// The n-byte string literal s (zero bytes included) at h[at].
-template <std::size_t N>
-bool At(Bytes h, int n, int at, const char (&s)[N]) {
-  constexpr int len = static_cast<int>(N) - 1;
-  return at >= 0 && at <= n - len && std::memcmp(h + at, s, len) == 0;
-}
-
-// h[from] to h[to - 1] are all zero bytes.
-bool Zero(Bytes h, int n, int from, int to) {
-  if (to > n) return false;
-  for (int k = from; k < to; ++k)
-    if (h[k] != 0) return false;
-  return true;
-}
-
-unsigned Le16(Bytes p) { return p[0] | p[1] << 8; }
-unsigned Be16(Bytes p) { return p[0] << 8 | p[1]; }
-std::uint32_t Le32(Bytes p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24; }
-std::uint32_t Be32(Bytes p) { return std::uint32_t{p[0]} << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
-
-// A byte no 8-bit text holds (see the top of the file).
-bool NonTextByte(unsigned char c) {
-  return c <= 0x06 || (c >= 0x10 && c <= 0x19) || (c >= 0x1C && c <= 0x1F);
-}
-
-// A UTF-16 code unit no text holds: a C0 control other than tab to CR.
-bool ControlUnit(unsigned u) { return u < 0x20 && (u < 0x09 || u > 0x0D); }
-
-bool AnyNonTextByte(Bytes h, int from, int to) {
-  for (int k = from; k < to; ++k)
-    if (NonTextByte(h[k])) return true;
-  return false;
-}
-
-// A control code unit among the little-endian units at even places from to to.
-bool AnyControlUnit(Bytes h, int from, int to) {
-  for (int k = from; k + 1 < to; k += 2)
-    if (ControlUnit(Le16(h + k))) return true;
-  return false;
-}
+using namespace detail;
 
 // The table directory of a TrueType or OpenType font: a table count of 1 to 100,
-// the three search fields derived from it, and the first table's offset below
-// 64 KiB, whose two zero bytes at an even place make a NUL code unit.
+// the three search fields derived from it, and the table records (tag, checksum,
+// offset, length). The table whose data comes first in the file starts just past
+// the directory, below 64 KiB, so among the records in the head one has an
+// offset whose two high bytes are zero, at an even place: a NUL code unit. (The
+// first record, in tag order, may point anywhere: a DSIG table listed first is
+// often stored at the end.)
 bool SfntDirectory(Bytes h, int n) {
-  if (n < 24) return false;
+  if (n < 28) return false;
   const unsigned tables = Be16(h + 4);
   if (tables < 1 || tables > 100) return false;
   unsigned range = 16, selector = 0;
   while (range * 2 <= tables * 16) range *= 2, ++selector;
-  return Be16(h + 6) == range && Be16(h + 8) == selector && Be16(h + 10) == tables * 16 - range &&
-         h[20] == 0 && h[21] == 0;
+  if (Be16(h + 6) != range || Be16(h + 8) != selector || Be16(h + 10) != tables * 16 - range)
+    return false;
+  const int directoryEnd = 12 + 16 * static_cast<int>(tables);
+  for (int record = 12; record + 16 <= n && record < directoryEnd; record += 16) {
+    const std::uint32_t offset = Be32(h + record + 8);
+    if (offset < 65536 && offset >= static_cast<std::uint32_t>(directoryEnd)) return true;
+  }
+  return false;
 }
 
 // A zip local file header: "PK" 03 04 (control bytes), then version, flags and
@@ -213,13 +182,8 @@ bool Zstd(Bytes h, int n) {
   return AnyNonTextByte(h, 4, block + 3);
 }
 
-}  // namespace
-
-const char* IdentifyBinaryFormat(const unsigned char* h, int n) {
-  if (h == nullptr || n < 4) return nullptr;
-  if (const char* pyc = PythonBytecode(h, n)) return pyc;
-  if (TarHeader(h, n)) return "tar";  // the magic is at 257; the name comes first
-
+// The formats told by their first byte (the ones of BinaryFormatData.cpp aside).
+const char* IdentifyByFirstByte(Bytes h, int n) {
   switch (h[0]) {
     case 0x00:
       // ISO base media (MP4, MOV, M4A, 3GP, HEIF, AVIF): a big-endian box size,
@@ -531,6 +495,16 @@ const char* IdentifyBinaryFormat(const unsigned char* h, int n) {
     default:
       return nullptr;
   }
+}
+
+}  // namespace
+
+const char* IdentifyBinaryFormat(const unsigned char* h, int n) {
+  if (h == nullptr || n < 4) return nullptr;
+  if (const char* pyc = PythonBytecode(h, n)) return pyc;
+  if (TarHeader(h, n)) return "tar";  // the magic is at 257; the name comes first
+  if (const char* format = IdentifyByFirstByte(h, n)) return format;
+  return detail::IdentifyDataFormat(h, n);
 }
 
 }  // namespace binaryformat

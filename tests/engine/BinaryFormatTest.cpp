@@ -68,6 +68,50 @@ std::string CpioEntry(const std::string& name) {
   return h + name + '\0';
 }
 
+// A big-endian 16-bit number.
+std::string Be16(unsigned v) { return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; }
+
+// An OpenPGP version 4 public key packet (old format, two-byte length) of the
+// given algorithm and fields, followed by a user ID packet.
+std::string PgpKey(char algorithm, const std::string& fields) {
+  const std::string body = "\x04\x63\xCE\xB9\x53"s + algorithm + fields;
+  return "\x99" + Be16(static_cast<unsigned>(body.size())) + body + "\xB4\x0BTest <t@ex>";
+}
+
+// A 512-bit RSA key's two integers: n (its top bit set) and e = 65537.
+const std::string kRsaFields = "\x02\x00\xC3"s + std::string(63, '\x5A') + "\x00\x11\x01\x00\x01"s;
+
+// A small TeX font metric file with one character (or, for pTeX, a JFM with two
+// character types): the counts, two header words, the character's info, then
+// the width, height, depth and italic tables (each starting with a zero word)
+// and seven parameters.
+std::string TexMetrics(bool jfm) {
+  const unsigned lh = 2, chars = 1, nw = 2, nh = 2, nd = 1, ni = 1, np = 7, types = jfm ? 2 : 0;
+  const unsigned lf = (jfm ? 7 : 6) + types + lh + chars + nw + nh + nd + ni + np;
+  std::string t = jfm ? Be16(11) + Be16(types) : "";
+  for (unsigned v : {lf, lh, jfm ? 0u : 0x41u, jfm ? 0u : 0x41u, nw, nh, nd, ni, 0u, 0u, 0u, np})
+    t += Be16(v);
+  t += "\x2B\x3C\x11\x09\x00\xA0\x00\x00"s;           // checksum, design size 10pt
+  t += std::string(4 * types, '\0');                     // character types
+  t += "\x01\x10\x00\x00"s;                              // width 1, height 1, depth 0
+  t += Zeros(4) + "\x00\x0A\xAA\xAB"s;                   // widths
+  t += Zeros(4) + "\x00\x06\xD5\x55"s;                   // heights
+  t += Zeros(4) + Zeros(4);                               // depth, italic
+  for (unsigned k = 0; k < np; ++k) t += "\x00\x05\x55\x55"s;  // parameters
+  return t;
+}
+
+// A table directory of two tables whose first record, a DSIG table, points past
+// 64 KiB (it is stored at the end); the second table's data follows the directory.
+const std::string kSfntDsigFirst =
+    "\0\x02\0\x20\0\x01\0\0DSIG\x5D\x2A\x71\x0E\0\x01\x38\xA0\0\0\x1A\x24"
+    "OS/2\x8a\x1b\x5c\x33\0\0\0\x2C\0\0\0\x60"s;
+
+// The first 68 bytes of an ICC profile's header (a version 2.2 display profile).
+const std::string kIccHeader =
+    "\0\0\x0C\xC4" "argl\x02\x20\0\0" "mntrRGB XYZ \x07\xE0\0\x09\0\x09\0\x07\0\x11\0\x1B"
+    "acspMSFT\0\0\0\0IEC sRGB"s + Zeros(8) + "\0\0\0\0"s;
+
 struct BinaryCase {
   const char* name;
   std::string bytes;
@@ -148,6 +192,50 @@ const BinaryCase kBinaryCases[] = {
     {"trueTypeCollection", "ttcf\0\x02\0\0\0\0\0\x04\0\0\0\x20"s, "TTC"},
     {"woff", "wOFF\0\x01\0\0\0\0\x4E\x10\0\x0F\0\0"s, "WOFF"},
     {"woff2", "wOF2OTTO\0\0\x3A\x28\0\x0B\0\0"s, "WOFF2"},
+    {"trueTypeDsigFirst", "\0\x01\0\0"s + kSfntDsigFirst, "TrueType"},
+    {"openTypeDsigFirst", "OTTO"s + kSfntDsigFirst, "OpenType"},
+    {"openPgpRsaKey", PgpKey('\x01', kRsaFields), "OpenPGP key"},
+    {"openPgpEd25519Key",
+     "\x98\x33\x04\x63\xCE\xB9\x53\x16\x09\x2B\x06\x01\x04\x01\xDA\x47\x0F\x01\x01\x07\x40"s +
+         std::string(32, '\x77') + "\xB4\x0BTest <t@ex>",
+     "OpenPGP key"},
+    {"gnupgKeybox", "\0\0\0\x20\x01\x01\0\x02KBXf\0\0\0\0\x62\x1C\x4A\x4E"s, "GnuPG keybox"},
+    {"gnupgTrustDb", "\x01gpg\x03\x03\x01\x05\x01\x02\0\0\x62\x1C\x4A\x4E"s + Zeros(8),
+     "GnuPG trust database"},
+    {"gdbm64", "\xCF\x9A\x57\x13\0\x10\0\0\0\x10\0\0\0\0\0\0"s, "GDBM"},
+    {"gdbmBigEndian", "\x13\x57\x9A\xCE\0\0\x02\0\0\0\x02\0"s, "GDBM"},
+    {"berkeleyDbHash", Zeros(12) + "\x61\x15\x06\0\x09\0\0\0\0\x10\0\0\0\0\0\0"s, "Berkeley DB"},
+    {"berkeleyDbBtreeBigEndian", Zeros(12) + "\0\x05\x31\x62\0\0\0\x09\0\0\x10\0"s,
+     "Berkeley DB"},
+    {"berkeleyDb185", "\0\x06\x15\x61\0\0\0\x02\0\0\x10\xE1\0\0\x10\0\0\0\0\x0C\0\0\x01\0"s,
+     "Berkeley DB"},
+    {"localeCtype", "\x20\x07\x09\x20\x59\0\0\0\x6C\x01\0\0\x6C\x04\0\0"s, "locale data"},
+    {"localeNumeric", "\x14\x11\x03\x20\x06\0\0\0\x20\0\0\0\x22\0\0\0"s, "locale data"},
+    {"localeArchive", "\x09\x01\x02\xDE\x07\0\0\0\x38\0\0\0\x2A\x03\0\0"s, "locale archive"},
+    {"vimSpell", "VIMspell2\0\x01\0\0\0\x0Ausaucagbnz\x01\x01"s, "Vim spell file"},
+    {"vimSuggestions", "VIMsug\x01\0\0\0\0\x56\x90\xFA\x81\0\0"s, "Vim spell file"},
+    {"zshWordcode", "\x07\x06\x05\x04\x01\xE0\xB3\0" "5.9"s + Zeros(37) + "\x38\0\0\0"s,
+     "zsh wordcode"},
+    {"compiledMagic", "\x1C\x04\x1E\xF1\x12\0\0\0\xAA\x3D\0\0"s, "compiled magic"},
+    {"mimeCache", "\0\x01\0\x02\0\0\x6A\x94\0\0\x74\x10\0\0\x8F\x2C"s, "MIME cache"},
+    {"texFontMetrics", TexMetrics(false), "TeX font metrics"},
+    {"japaneseFontMetrics", TexMetrics(true), "Japanese font metrics"},
+    {"texVirtualFont",
+     "\xF7\xCA\0\x86\x33\x8F\x94\0\xA0\0\0\xF3\0\0\0\0\0\0\x10\0\0\0\xA0\0\0\0\x06" "fplmri"s,
+     "TeX virtual font"},
+    {"texPackedFont",
+     "\xF7\x59\x1FMETAFONT output 2002.02.27:1307\0\xA0\0\0\x4B\xF1\x60\x79\0\x08\x4D\x5D"
+     "\0\x08\x4D\x5D\xA0"s,
+     "TeX packed font"},
+    {"printerFontMetrics",
+     "\0\x01\xE4\x02\0\0"s + std::string("Copyright (c) 1998.").append(41, '\0') +
+         "\x81\0\x0A\0\x2C\x01\x2C\x01\xDB\x02\x25\0"s,
+     "printer font metrics"},
+    {"type1BinaryEexec",
+     "%!PS-AdobeFont-1.0: P052-Roman 1.00\n/FontName /P052-Roman def\ncurrentfile eexec\r"
+     "\xD9\xD6\x6F\x63\x3B\x84\x6A\x98\xB9\x16\x44\xA0\x03\x2C\xC1\x5E"s,
+     "Type 1 font"},
+    {"iccProfile", kIccHeader, "ICC profile"},
     {"pcf", "\x01" "fcp\x09\0\0\0\x01\0\0\0"s, "PCF"},
     {"pfb", "\x80\x01\x1A\x17\0\0%!PS-AdobeFont-1.0"s, "Type 1 font"},
     {"moLittle", "\xDE\x12\x04\x95\0\0\0\0\x2A\0\0\0\x1C\0\0\0"s, "gettext catalogue"},
@@ -233,6 +321,14 @@ const TextCase kTextCases[] = {
     {"asciiCpio", CpioEntry("notes.txt").substr(0, 110) + "notes.txt\n" + kPad},
     {"arOfTextFiles", "!<arch>\n" + ArMember("notes.txt/", 12) + "hello world\n"},
     {"latin1Zstd", "(\xB5/\xFD is not text anyone types, and is not Japanese either." + kPad},
+    {"cp1252Trademark", "\x99 Sokuro\x99 is a name, not a key." + kPad},
+    {"asciiVimSpell", "VIMspell2 is how a Vim spell file starts." + kPad},
+    {"latin1Division", "\xF7Y is a division sign then Y." + kPad},
+    {"utf16RepeatedKanji", Utf16(u"一一一一一一一一一一一一一一一一一一一一")},
+    {"type1HexEexec",
+     "%!PS-AdobeFont-1.0: Hand 1.0\ncurrentfile eexec\n"
+     "D9D66F633B846A989B9974B0179FC6CC445BC2C03103C68570A7B354A4A280AE\n" + kPad},
+    {"iccSignatureInText", "An ICC colour profile has signature acsp at 36." + kPad},
     {"shiftJis", kSjis + kSjis + "\r\n" + kPad},
     {"eucJp", kEuc + kEuc + "\n" + kPad},
     {"utf8", kUtf8 + "\n" + kPad},
@@ -279,6 +375,15 @@ const SystemCase kSystemCases[] = {
     {"fontCollection", "/usr/share/fonts", ".ttc", "TTC"},
     {"qtTranslations", "/usr/share/qt6/translations", ".qm", "Qt translations"},
     {"typelib", "/usr/lib/x86_64-linux-gnu/girepository-1.0", ".typelib", "typelib"},
+    {"keyring", "/usr/share/keyrings/debian-archive-keyring.gpg", "", "OpenPGP key"},
+    {"localeCtype", "/usr/lib/locale/C.utf8/LC_CTYPE", "", "locale data"},
+    {"localeCollate", "/usr/lib/locale/C.utf8/LC_COLLATE", "", "locale data"},
+    {"compiledMagic", "/usr/lib/file/magic.mgc", "", "compiled magic"},
+    {"mimeCache", "/usr/share/mime/mime.cache", "", "MIME cache"},
+    {"zshWordcode", "/usr/share/zsh/functions", ".zwc", "zsh wordcode"},
+    {"vimSpell", "/usr/share/vim", ".spl", "Vim spell file"},
+    {"texFontMetrics", "/usr/share/texlive/texmf-dist/fonts/tfm/public/cm/cmr10.tfm", "",
+     "TeX font metrics"},
 };
 
 fs::path FindFile(const SystemCase& c) {
