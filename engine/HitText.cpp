@@ -17,6 +17,23 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 
+// A byte that may stand anywhere in an EUC-JP character, first or not: the
+// bytes of a JIS X 0208 pair. Every other byte begins a character.
+bool IsEucJpPairByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0xA1 && b != 0xFF;
+}
+
+// The bytes that the EUC-JP character at bytes[i] takes as eucjp::ToCp932
+// reads it: its length; one for a byte that begins no character; the rest of
+// the bytes for a character cut off at their end.
+std::int64_t EucJpStep(std::string_view bytes, std::size_t i) {
+  const int length =
+      eucjp::CharLength(reinterpret_cast<const unsigned char*>(bytes.data()) + i, bytes.size() - i);
+  if (length > 0) return length;
+  return length == 0 ? 1 : static_cast<std::int64_t>(bytes.size() - i);
+}
+
 // The bytes up to the first zero byte.
 std::string_view UpToZero(std::string_view bytes) {
   return bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
@@ -61,6 +78,12 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     text.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
                                          static_cast<unsigned char>(p[1]) << 8));
   return text;
+}
+
+// EUC-JP text to code page 932. No character grows in code page 932, so the
+// room given never cuts the conversion short.
+std::string DecodeEucJp(std::string_view text) {
+  return eucjp::ToCp932(reinterpret_cast<const unsigned char*>(text.data()), text.size(), text.size());
 }
 
 }  // namespace
@@ -122,6 +145,35 @@ int EucJpWindowStart(std::string_view bytes) {
   return startsCharacter && run % 2 == 1 ? 1 : 0;
 }
 
+std::int64_t ReadFrom(int kind, std::int64_t start) {
+  return kind == kKindEucJp ? std::max<std::int64_t>(0, start - kEucJpLeadIn) : start;
+}
+
+std::int64_t EucJpTextStart(std::string_view bytes, const WindowPlace& place) {
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  const std::int64_t lead = std::clamp<std::int64_t>(place.start - place.from, 0, size);
+  const std::int64_t hit = place.hitOffset - place.from;  // may lie outside the bytes
+  // The last point at or before the window's start known to begin a character.
+  std::int64_t anchor = -1;
+  for (std::int64_t i = lead - 1; i >= 0 && anchor < 0; --i)
+    if (!IsEucJpPairByte(bytes[static_cast<std::size_t>(i)])) anchor = i;
+  if (anchor < 0) {
+    if (place.from == 0) anchor = 0;
+    if (hit >= 0 && hit <= lead) anchor = std::max(anchor, hit);
+  }
+  if (anchor >= 0) {
+    std::int64_t i = anchor;
+    while (i < lead) i += EucJpStep(bytes, static_cast<std::size_t>(i));
+    return place.from + std::min(i, size);
+  }
+  // Inside a run of pairs that began before the lead-in: they line up with
+  // the first point after the window's start known to begin a character.
+  std::int64_t known = lead;
+  while (known < size && IsEucJpPairByte(bytes[static_cast<std::size_t>(known)])) ++known;
+  if (known == size || (hit > lead && hit < known)) known = hit;
+  return place.from + std::min(lead + ((known - lead) & 1), size);
+}
+
 std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engine) {
   if (kind == kKindUtf16Le) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -146,12 +198,20 @@ std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engin
   }
   if (kind == kKindEucJp) {
     const auto from = static_cast<std::size_t>(EucJpWindowStart(bytes));
-    const std::string_view text = UpToZero(bytes).substr(from);
-    // No character grows in code page 932, so the room given never cuts the
-    // conversion short.
-    return eucjp::ToCp932(reinterpret_cast<const unsigned char*>(text.data()), text.size(), text.size());
+    return DecodeEucJp(UpToZero(bytes).substr(from));
   }
   return std::string(UpToZero(bytes));
+}
+
+std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engine,
+                            const WindowPlace& place) {
+  if (kind == kKindEucJp) {
+    const auto first = static_cast<std::size_t>(EucJpTextStart(bytes, place) - place.from);
+    return DecodeEucJp(UpToZero(bytes.substr(first)));
+  }
+  const std::int64_t lead = std::clamp<std::int64_t>(place.start - place.from, 0,
+                                                     static_cast<std::int64_t>(bytes.size()));
+  return DecodeHitWindow(bytes.substr(static_cast<std::size_t>(lead)), kind, engine);
 }
 
 DisplayText ToDisplayText(std::string_view cp932, bool crExpanded) {

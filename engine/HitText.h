@@ -4,6 +4,7 @@
 // that text, and mapping its byte positions to the UTF-16 positions of the
 // text box that shows it.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,19 +47,64 @@ std::string CopyExpandCR(std::string_view cp932);
 // empty word; start and end are then left as they were.
 int FindText(std::string_view text, std::string_view word, int from, int& start, int& end);
 
-// Where EUC-JP text in a window that may begin inside a character is
-// converted from: 0 or 1. A trail byte of EUC-JP is always 0xA1-0xFE, and a
-// byte below 0x80 or a single-shift byte (0x8E, 0x8F) always begins a
-// character. So the run of bytes 0xA1-0xFE at the start of the window, up to
-// the first byte that begins a character, is made of whole pairs unless the
-// window begins inside one: when the run is odd, its first byte is a trail
-// byte (of a kanji, or of a half-width katakana after 0x8E) and the text
-// starts one byte later. When the run reaches the end of the window (or ends
-// at a byte that is no EUC-JP), nothing tells: the text starts at byte 0.
+// Where EUC-JP text in a window that may begin inside a character, and of
+// which nothing else is known, is converted from: 0 or 1. A trail byte of
+// EUC-JP is always 0xA1-0xFE, and a byte below 0x80 or a single-shift byte
+// (0x8E, 0x8F) always begins a character. So the run of bytes 0xA1-0xFE at
+// the start of the window, up to the first byte that begins a character, is
+// made of whole pairs unless the window begins inside one: when the run is
+// odd, its first byte is a trail byte (of a kanji, or of a half-width
+// katakana after 0x8E) and the text starts one byte later. When the run
+// reaches the end of the window (or ends at a byte that is no EUC-JP),
+// nothing tells: the text starts at byte 0. EucJpTextStart, which also reads
+// the bytes before the window, is what the viewer uses.
 int EucJpWindowStart(std::string_view bytes);
 
-// Decodes the bytes read for the viewer (at most kWindowBytes in normal use)
-// into code page 932 text by the finding's kind:
+// How many bytes before a window the viewer reads for EUC-JP text: in real
+// text far more than the way back to the last byte that is no kana or kanji
+// (a line end, a space, a digit), and still a small read.
+constexpr int kEucJpLeadIn = 64 * 1024;
+
+// Where the bytes read for a window lie in their file.
+struct WindowPlace {
+  std::int64_t from = 0;       // the file offset of the first byte given
+  std::int64_t start = 0;      // the file offset of the window's first byte, from <= start
+  std::int64_t hitOffset = 0;  // the finding's offset: a character starts there
+};
+
+// The file offset from which the viewer reads for a window at `start`:
+// kEucJpLeadIn bytes earlier for EUC-JP (never before the file's start), so
+// that the text can be shown from a character boundary; `start` itself for
+// every other kind.
+std::int64_t ReadFrom(int kind, std::int64_t start);
+
+// The file offset of the first character boundary at or after the window's
+// start in EUC-JP text: where the viewer shows the window from (0 to 2 bytes
+// into it). `bytes` are the file's bytes from place.from on; the window is
+// the part from place.start. The boundary is found by walking characters
+// forward up to the window's start from the last point before it (or at it)
+// known to begin a character:
+//  - the last byte of the lead-in (the bytes before the window) that is not
+//    0xA1-0xFE. Every byte after the first of an EUC-JP character is
+//    0xA1-0xFE, so any other byte (ASCII, the single shifts 0x8E and 0x8F, a
+//    byte that is no EUC-JP) begins a character, as eucjp::ToCp932 reads it;
+//  - when the lead-in has none: the file's start, if the lead-in reaches it,
+//    or the finding, if it lies in the lead-in or at the window's start
+//    (the later of the two).
+// Each character is walked with its length by eucjp::CharLength (a byte that
+// begins no character as one byte, as ToCp932 takes it), so a half-width
+// katakana counts two bytes and a JIS X 0212 character three.
+// When none of these is known (a lead-in of bytes 0xA1-0xFE only that neither
+// reaches the file's start nor holds the finding), the window starts within a
+// longer run of JIS X 0208 pairs. Its characters then start at the parity of
+// the first point after the window's start known to begin one: a byte of the
+// window that is not 0xA1-0xFE or the finding, whichever comes first; when
+// there is neither, the finding wherever it is.
+// Never beyond the end of the bytes.
+std::int64_t EucJpTextStart(std::string_view bytes, const WindowPlace& place);
+
+// Decodes a window of bytes (at most kWindowBytes in normal use), of which
+// nothing else is known, into code page 932 text by the finding's kind:
 //  - kKindShiftJis: the bytes up to the first zero byte.
 //  - kKindUtf16Le: the bytes as UTF-16LE code units (an odd last byte left
 //    out) up to the first zero unit, converted to code page 932 with '?' for a
@@ -76,6 +122,14 @@ int EucJpWindowStart(std::string_view bytes);
 // Any other kind is decoded as kKindShiftJis.
 // Works on a zero-padded copy, so it never reads past `bytes`.
 std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engine);
+
+// Decodes a window read as the viewer reads it: `bytes` are the file's bytes
+// from place.from (ReadFrom) on, the window is the part from place.start.
+// Every kind is decoded from the window alone as above, except EUC-JP, which
+// is converted from EucJpTextStart(bytes, place): the window's first
+// character boundary, found from the bytes before it and the finding.
+std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engine,
+                            const WindowPlace& place);
 
 // Code page 932 text as a plain-text box holds it, with the position of each
 // byte in it.

@@ -259,18 +259,23 @@ void CHitViewDlg::SpinBy(int delta) {
 }
 
 void CHitViewDlg::LoadWindow(const std::string& path, std::int32_t kind, std::int64_t start) {
+  if (start < 0) return;  // the viewer stays as it was
+  // EUC-JP is read with bytes before the window too: from them the text is
+  // shown from its first character boundary.
+  const std::int64_t from = hittext::ReadFrom(kind, start);
+  const auto leadIn = static_cast<std::size_t>(start - from);
   std::string bytes;
   std::int64_t size = 0;
-  if (start < 0 || !ReadAt(path, start, m_nWindow, bytes, size)) return;  // the viewer stays as it was
+  if (!ReadAt(path, from, m_nWindow + static_cast<int>(leadIn), bytes, size)) return;
   CScanEngine* engine = m_pOwnerView ? m_pOwnerView->Engine() : nullptr;
   if (!engine) return;
   m_nFileSize = size;
-  m_strText = hittext::DecodeHitWindow(bytes, kind, *engine);
+  m_strText = hittext::DecodeHitWindow(bytes, kind, *engine, {from, start, m_nHitOffset});
   m_display = hittext::ToDisplayText(m_strText, kind == hittext::kKindUtf16Le);
   m_captionTail = QStringLiteral(" (%1:%2 + %3)/ %4")
                       .arg(QChar(KindTag(kind)))
                       .arg(start)
-                      .arg(bytes.size())
+                      .arg(bytes.size() - std::min(bytes.size(), leadIn))  // the window's own bytes
                       .arg(size);
   m_caption = QString::fromStdString(ShownPath(path)) + m_captionTail;
   // Assistive technology reads the whole caption as the window's name, and

@@ -40,7 +40,10 @@ class CHitViewDlg : public QWidget {
   // Shows the window and loads the bytes at the finding.
   virtual void CreateViewer();
   // Reads m_nWindow bytes of `path` from `start`, decodes them by `kind` and
-  // shows them with the caption. A file that cannot be read changes nothing.
+  // shows them with the caption. For EUC-JP the bytes before the window are
+  // read too (hittext::ReadFrom), and the text is shown from the window's
+  // first character boundary, found from them and m_nHitOffset. A file that
+  // cannot be read changes nothing.
   virtual void LoadWindow(const std::string& path, std::int32_t kind, std::int64_t start);
 
   void OnBackToHit();

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/ScanEngine.h"
+#include "platform/Cp932.h"
 
 namespace {
 
@@ -133,11 +137,16 @@ TEST_P(FindTextTest, FindsFirstMatchFromPosition) {
 INSTANTIATE_TEST_SUITE_P(HitText, FindTextTest, ::testing::ValuesIn(kFindCases),
                          [](const auto& info) { return Name(info.param.name); });
 
+using Place = hittext::WindowPlace;
+
 struct DecodeCase {
   const char* name;
   std::string bytes;
   int kind;
   std::string expected;
+  // Where the bytes lie, when they are read as the viewer reads them; else
+  // they are the window alone, and nothing else is known.
+  std::optional<hittext::WindowPlace> place = std::nullopt;
 };
 
 std::string Repeat(std::string_view piece, int times) {
@@ -167,10 +176,14 @@ const DecodeCase kDecodeCases[] = {
     {"jisEscapeBeforeSearchLimit", std::string(3519, 'x') + "\x1b$B", 20, std::string(3519, 'x')},
     // Then all 3520 bytes are taken as pairs: JIS 7878 is Shift-JIS ECF6.
     {"jisEscapeAtSearchLimit", std::string(3520, 'x') + "\x1b$B", 20, Repeat("\xEC\xF6", 1760)},
+    // The bytes before the window are read for EUC-JP only; no kind shows them.
+    {"shiftJisLeadInIsNotShown", "ab\x82\xA0", 0, "\x82\xA0", Place{100, 102, 102}},
+    {"jisLeadInIsNotShown", "\x1b$BF|K\\", 20, "\x96\x7B", Place{100, 105, 100}},
     // EUC-JP: carriage returns stay as they are, as in Shift_JIS text.
     {"eucJpAtCharacter", "\xC6\xFC\xCB\xDC\r\nx", 30, "\x93\xFA\x96\x7B\r\nx"},
-    // An odd run of pair bytes before ASCII or a single shift: the first byte
-    // is a trail byte, of a kanji or of a half-width katakana.
+    // The window alone, an odd run of pair bytes before ASCII or a single
+    // shift: its first byte is a trail byte, of a kanji or of a half-width
+    // katakana.
     {"eucJpInsidePairBeforeAscii", "\xFC\xCB\xDCx", 30, "\x96\x7Bx"},
     {"eucJpInsidePairBeforeSingleShift", "\xFC\xCB\xDC\x8E\xB1", 30, "\x96\x7B\xB1"},
     {"eucJpInsideKatakana", "\xB1\xA4\xA2\x8E\xB1", 30, "\x82\xA0\xB1"},
@@ -179,6 +192,12 @@ const DecodeCase kDecodeCases[] = {
     // A run up to the end of the window tells nothing: it starts at byte 0,
     // and a character cut off at the end is left out.
     {"eucJpRunToTheEndStartsAtZero", "\xA4\xA2\xA4", 30, "\x82\xA0"},
+    // Read with the bytes before it: a window starting on the trail byte of
+    // 日 is shown from 本 on, which the window alone could not tell.
+    {"eucJpInsidePairAfterLeadIn", "x\xC6\xFC\xCB\xDC", 30, "\x96\x7B", Place{100, 102, 101}},
+    {"eucJpInsideKatakanaAfterLeadIn", "\x8E\xB1\xA4\xA2\x8E\xB1", 30, "\x82\xA0\xB1",
+     Place{100, 101, 100}},
+    {"eucJpTrailByteBeforeZeroAfterLeadIn", "\xC6\xFC\0\xA4\xA2"s, 30, "", Place{0, 1, 0}},
     {"eucJpJisX0212IsQuestionMark", "x\x8F\xB0\xA1y", 30, "x?y"},
     {"eucJpStopsAtZero", "\xA4\xA2\0\xA4\xA2"s, 30, "\x82\xA0"},
     {"eucJpEmpty", "", 30, ""},
@@ -189,7 +208,9 @@ class DecodeHitWindowTest : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodeHitWindowTest, DecodesByKind) {
   const DecodeCase& c = GetParam();
   CScanEngine engine;
-  EXPECT_EQ(hittext::DecodeHitWindow(c.bytes, c.kind, engine), c.expected);
+  const std::string decoded = c.place ? hittext::DecodeHitWindow(c.bytes, c.kind, engine, *c.place)
+                                      : hittext::DecodeHitWindow(c.bytes, c.kind, engine);
+  EXPECT_EQ(decoded, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(HitText, DecodeHitWindowTest, ::testing::ValuesIn(kDecodeCases),
@@ -220,6 +241,158 @@ TEST(HitTextEngineTest, JisConvertsThroughTheGivenEngine) {
   EXPECT_EQ(hittext::DecodeHitWindow("a\x1b$BF|", 20, engine), "R");
   EXPECT_EQ(engine.source, "a\x1b$BF|");
   EXPECT_EQ(engine.twoByte, 0);
+}
+
+struct TextStartCase {
+  const char* name;
+  std::string_view bytes;
+  hittext::WindowPlace place;
+  std::int64_t expected;  // the file offset the text is shown from
+};
+
+// Offsets 100 on unless the case reads from the file's start. A finding at
+// 5000 or 5001 lies far beyond the bytes and tells only its parity.
+const TextStartCase kTextStartCases[] = {
+    {"atTheFinding", "\xC6\xFC\xCB\xDC"sv, {100, 100, 100}, 100},
+    {"asciiBeforeTrailByte", "x\xC6\xFC\xCB\xDC"sv, {100, 102, 5000}, 103},
+    {"asciiBeforeLeadByte", "x\xC6\xFC\xCB\xDC"sv, {100, 103, 5000}, 103},
+    {"katakanaIsTwoBytes", "\x8E\xB1\xA4\xA2"sv, {100, 101, 5000}, 102},
+    {"jisX0212IsThreeBytesFromItsFirst", "\x8F\xB0\xA1\xA4\xA2"sv, {100, 101, 5000}, 103},
+    {"jisX0212IsThreeBytesFromItsSecond", "\x8F\xB0\xA1\xA4\xA2"sv, {100, 102, 5000}, 103},
+    {"lastNonPairByteCounts", "x\xA4\xA2\x8E\xB1\xA4\xA2"sv, {100, 104, 5000}, 105},
+    {"byteOfNoEucJpBeginsACharacter", "\x80\xA4\xA2\xA4\xA2"sv, {100, 102, 5000}, 103},
+    // Without such a byte before the window: the file's start, or the finding
+    // in the bytes before the window; either outweighs what follows the
+    // start (here an odd run of pair bytes before "x").
+    {"fileStart", "\xA4\xA2\xA4x"sv, {0, 1, 5000}, 2},
+    {"findingBeforeTheWindow", "\xA2\xA4\xA2\xA4\xA2\xA4x"sv, {100, 102, 101}, 103},
+    // Inside a run of pairs longer than the bytes before the window: the
+    // first byte after the start that is not 0xA1-0xFE, or the finding if it
+    // comes first, or else the finding wherever it is.
+    {"pairsBeforeAscii", "\xA2\xA4\xA2\xA4\xA2x"sv, {100, 102, 5000}, 103},
+    {"pairsBeforeSingleShift", "\xA2\xA4\xA2\xA4\x8E\xB1"sv, {100, 101, 5001}, 102},
+    {"findingInTheWindow", "\xA2\xA4\xA2\xA4\xA2\xA4"sv, {100, 102, 103}, 103},
+    {"findingFarAfterOdd", "\xA2\xA4\xA2\xA4\xA2\xA4"sv, {100, 102, 5001}, 103},
+    {"findingFarAfterEven", "\xA2\xA4\xA2\xA4\xA2\xA4"sv, {100, 102, 5000}, 102},
+    {"findingFarBefore", "\xA2\xA4\xA2\xA4\xA2\xA4"sv, {100, 102, 7}, 103},
+    // Never past the bytes, also when a character is cut off by their end.
+    {"characterCutOffAtTheEnd", "x\x8F\xB0"sv, {0, 2, 0}, 3},
+    {"windowBeyondTheBytes", "ab"sv, {0, 10, 0}, 2},
+};
+
+class EucJpTextStartTest : public ::testing::TestWithParam<TextStartCase> {};
+
+TEST_P(EucJpTextStartTest, FindsTheFirstCharacterBoundaryOfTheWindow) {
+  const TextStartCase& c = GetParam();
+  EXPECT_EQ(hittext::EucJpTextStart(c.bytes, c.place), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(HitText, EucJpTextStartTest, ::testing::ValuesIn(kTextStartCases),
+                         [](const auto& info) { return Name(info.param.name); });
+
+TEST(HitTextReadFromTest, OnlyEucJpReadsBeforeTheWindow) {
+  EXPECT_EQ(hittext::ReadFrom(hittext::kKindEucJp, 100000), 100000 - hittext::kEucJpLeadIn);
+  EXPECT_EQ(hittext::ReadFrom(hittext::kKindEucJp, 100), 0);
+  for (int kind : {hittext::kKindShiftJis, hittext::kKindUtf16Le, hittext::kKindJis})
+    EXPECT_EQ(hittext::ReadFrom(kind, 100000), 100000) << kind;
+}
+
+// Runs python3 with `program` and `args`; its standard output, or nullopt
+// when it failed.
+std::optional<std::string> Python(const char* program, const std::vector<std::string>& args) {
+  std::string command = std::string("python3 -c '") + program + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  if (::pclose(pipe) != 0) return std::nullopt;
+  return out;
+}
+
+// Encodes argv[1] in EUC-JP and, for each window start in argv[3:], decodes
+// the window of argv[2] bytes from the first character at or after its start,
+// the character boundaries taken from the text itself. JIS X 0212 丂 becomes
+// "?", as in code page 932 text. Writes the encoded text and each window's
+// UTF-8 text, each followed by a zero byte.
+constexpr const char* kEucJpWindows = R"(
+import sys
+text, size = sys.argv[1], int(sys.argv[2])
+data = text.encode("euc_jp")
+bounds, p = [], 0
+for ch in text:
+    bounds.append(p)
+    p += len(ch.encode("euc_jp"))
+bounds.append(p)
+out = [data]
+for start in map(int, sys.argv[3:]):
+    first = next(b for b in bounds if b >= start)
+    out.append(data[first:start + size].decode("euc_jp", "ignore").replace("丂", "?").encode())
+sys.stdout.buffer.write(b"".join(piece + b"\0" for piece in out))
+)";
+
+struct MoveCase {
+  const char* name;
+  std::vector<int> steps;      // the viewer's moves from the finding, in bytes
+  std::optional<int> leadIn;   // bytes read before the window; none: as the viewer reads
+};
+
+// A window moved from a finding through a long run of kanji and kana
+// without a byte of ASCII lands inside a character after an odd step; the
+// text is shown from the next character on, as Python decodes it. The file
+// starts with a JIS X 0212 character (three bytes), so its characters start
+// at odd offsets. Read as the viewer reads, the bytes before the window hold
+// that first character; with less read, the boundary comes from the finding.
+TEST(HitTextEucJpMoveTest, AMovedWindowShowsWholeCharactersAsPythonDecodesThem) {
+  const std::string sentence =
+      "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
+      "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。";
+  std::string text = "丂";
+  for (int i = 0; i < 90; ++i) text += sentence;
+  constexpr std::int64_t kHit = 7003;  // 丂 and 3500 characters of two bytes
+  const MoveCase cases[] = {
+      {"forward301", {301}, std::nullopt},
+      {"forward7", {7}, std::nullopt},
+      {"forward999", {999}, std::nullopt},
+      {"forwardEven", {300}, std::nullopt},
+      {"backward301", {-301}, std::nullopt},
+      {"backward7", {-7}, std::nullopt},
+      {"backward999", {-999}, std::nullopt},
+      {"forwardTwiceThenBack", {301, 301, -7}, std::nullopt},
+      {"findingReadBeforeTheWindow", {999}, 1000},
+      {"findingBeforeUnread", {301}, 0},
+      {"findingInTheWindow", {-301}, 0},
+      {"findingBeyondTheWindow", {-999, -999, -999, -999}, 100},
+  };
+  std::vector<std::string> args = {text, std::to_string(hittext::kWindowBytes)};
+  for (const MoveCase& c : cases) {
+    std::int64_t start = kHit;
+    for (int step : c.steps) start += step;
+    args.push_back(std::to_string(start));
+  }
+  const std::optional<std::string> out = Python(kEucJpWindows, args);
+  if (!out) GTEST_SKIP() << "python3 with its euc_jp codec is needed";
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0, zero; (zero = out->find('\0', at)) != std::string::npos; at = zero + 1)
+    pieces.push_back(out->substr(at, zero - at));
+  ASSERT_EQ(pieces.size(), std::size(cases) + 1);
+  const std::string& file = pieces[0];
+  ASSERT_TRUE(std::none_of(file.begin(), file.end(),
+                          [](char b) { return static_cast<unsigned char>(b) < 0x80; }));
+  CScanEngine engine;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const MoveCase& c = cases[i];
+    const std::int64_t start = std::stoll(args[i + 2]);
+    const std::int64_t from = c.leadIn ? std::max<std::int64_t>(0, start - *c.leadIn)
+                                       : hittext::ReadFrom(hittext::kKindEucJp, start);
+    const std::string bytes =
+        file.substr(static_cast<std::size_t>(from),
+                    static_cast<std::size_t>(start - from + hittext::kWindowBytes));
+    const std::string shown =
+        hittext::DecodeHitWindow(bytes, hittext::kKindEucJp, engine, {from, start, kHit});
+    EXPECT_EQ(cp932::ToUtf8(shown), pieces[i + 1]) << c.name << " at " << start;
+  }
 }
 
 struct DisplayCase {

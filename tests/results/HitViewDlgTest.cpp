@@ -179,6 +179,51 @@ TEST_F(HitViewDlgTest, AnEucJpWindowReadsAsPythonDecodesIt) {
   }
 }
 
+// In a line of kanji and kana without a byte of ASCII, a window moved by an
+// odd step starts inside a character; the viewer shows the text from the next
+// character on, as Python decodes it, and keeps the window's own start and
+// length in the caption. The file starts with JIS X 0212 丂 (three bytes), so
+// the characters after it start at odd offsets; the finding is one of them.
+TEST_F(HitViewDlgTest, AnEucJpWindowInALineWithoutAsciiStartsAtAWholeCharacter) {
+  std::string line = "丂";
+  for (int i = 0; i < 120; ++i)
+    line += "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。";
+  const std::string utf8 = tree.WriteFile("line.txt", line);
+  const std::string path = tree.Path("e.txt");
+  const std::optional<std::string> written = Python(
+      "import sys; open(sys.argv[2], \"wb\").write(open(sys.argv[1], encoding=\"utf-8\").read()"
+      ".encode(\"euc_jp\"))",
+      {utf8, path});
+  if (!written) GTEST_SKIP() << "python3 with its euc_jp codec is needed";
+  const std::int64_t hit = 3001;
+  auto* v = new CHitViewDlg(&view, path, hit, 30);
+  view.AddHitViewer(v);
+  v->CreateViewer();
+  const std::pair<int, int> moves[] = {
+      {CHitViewDlg::kForwardId, 301}, {CHitViewDlg::kForwardId, 7}, {CHitViewDlg::kBackwardId, 999},
+      {CHitViewDlg::kBackwardId, 7}, {CHitViewDlg::kForwardId, 999}};
+  std::int64_t start = hit;
+  for (const auto& [id, step] : moves) {
+    v->StepBox()->setText(QString::number(step));
+    Click(v, id);
+    start += id == CHitViewDlg::kForwardId ? step : -step;
+    EXPECT_EQ(Caption(v), path + " (E:" + std::to_string(start) + " + 3500)/ 7923") << start;
+    // The expected text from the first character that starts at or after the
+    // window's start, the characters found by decoding the whole file.
+    const std::optional<std::string> expected = Python(
+        "import sys; d = open(sys.argv[1], \"rb\").read(); s, p = int(sys.argv[2]), 0\n"
+        "for c in d.decode(\"euc_jp\"):\n"
+        "    if p >= s: break\n"
+        "    p += len(c.encode(\"euc_jp\"))\n"
+        "t = d[p:s + 3500].decode(\"euc_jp\", \"ignore\").replace(\"丂\", \"?\")\n"
+        "sys.stdout.buffer.write(t.encode())",
+        {path, std::to_string(start)});
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(v->TextBox()->toPlainText().toStdString(), *expected) << start;
+  }
+  v->close();
+}
+
 // A UTF-16 window stays on the finding's byte parity: one byte off, every
 // unit would pair the high byte of one character with the low byte of the
 // next. Going back past the start of the file stops at byte 1 for a finding
