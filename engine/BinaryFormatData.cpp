@@ -57,27 +57,30 @@ bool CurveOid(Bytes h, int n, int& p) {
   return false;
 }
 
-// An OpenPGP public key, as keyrings (pubring.gpg, /usr/share/keyrings) and
-// exported keys hold it: a packet of tag 6 (old format 98/99, new format C6),
-// version 4, a time stamp, the algorithm, then the key's fields, which must end
-// exactly where the packet's length says: RSA, DSA and Elgamal keys are two to
-// four integers whose bit counts match their first bytes; elliptic-curve keys a
-// known curve's identifier and a point (and for ECDH its key derivation fields);
-// the newer native keys a fixed number of bytes. The next packet must follow
-// there, one that follows a key in a keyring (a signature, trust, user ID or
+// An OpenPGP key, as keyrings (pubring.gpg, /usr/share/keyrings) and exported
+// keys hold it: a packet of tag 6, a public key (old format 98/99, new format
+// C6), or tag 5, a secret key (94/95, C5); version 4, a time stamp, the
+// algorithm, then the key's public fields, which must end exactly where the
+// packet's length says: RSA, DSA and Elgamal keys are two to four integers whose
+// bit counts match their first bytes; elliptic-curve keys a known curve's
+// identifier and a point (and for ECDH its key derivation fields); the newer
+// native keys a fixed number of bytes. A secret key's protection byte (0 or
+// 253-255) follows them, its secret fields fill the rest. The next packet must
+// follow, one that follows a key in a keyring (a signature, trust, user ID or
 // user attribute). The version 04 is a control byte. As UTF-16 these are lengths
 // that must add up, which no text's characters do: the packet's length and each
 // bit count fix where the next field starts, and there a field must match again.
 bool OpenPgpKey(Bytes h, int n) {
   int b = 0;
   unsigned len = 0;
-  if (h[0] == 0x98) {
+  const bool secret = h[0] == 0x94 || h[0] == 0x95 || h[0] == 0xC5;
+  if (h[0] == 0x98 || h[0] == 0x94) {
     len = h[1], b = 2;
-  } else if (h[0] == 0x99) {
+  } else if (h[0] == 0x99 || h[0] == 0x95) {
     len = Be16(h + 1), b = 3;
-  } else if (h[0] == 0xC6 && h[1] < 192) {
+  } else if ((h[0] == 0xC6 || h[0] == 0xC5) && h[1] < 192) {
     len = h[1], b = 2;
-  } else if (h[0] == 0xC6 && h[1] < 224) {
+  } else if ((h[0] == 0xC6 || h[0] == 0xC5) && h[1] < 224) {
     len = ((h[1] - 192u) << 8) + h[2] + 192, b = 3;
   } else {
     return false;
@@ -108,7 +111,7 @@ bool OpenPgpKey(Bytes h, int n) {
   }
   for (int k = 0; k < integers; ++k)
     if (!Mpi(h, n, p, end)) return false;
-  if (p != end) return false;
+  if (secret ? p >= end || (h[p] != 0 && h[p] < 253) : p != end) return false;
   const unsigned next = h[end];
   if ((next & 0x80) == 0) return false;
   const unsigned tag = (next & 0x40) ? next & 0x3F : (next >> 2) & 0x0F;
@@ -307,9 +310,9 @@ bool PrinterFontMetrics(Bytes h, int n) {
 // A Type 1 font in its text form (.t1, .pfa): "%!PS-AdobeFont-1." or
 // "%!FontType1-1." (as UTF-16, U+2125 then CJK ideographs code page 932 lacks,
 // next to an extension A ideograph U+412D or a Tifinagh letter U+2D31), then
-// "eexec" and the encrypted part. Where that part is binary (as fonts in .t1
-// files keep it) a byte no text holds follows within 64 bytes; the hex form of
-// .pfa files is text and stays in.
+// "eexec" and the encrypted rest of the font. Where that is binary (as fonts in
+// .t1 files keep it) a byte no text holds follows within 64 bytes; the hex form
+// of .pfa files is text and stays in.
 bool Type1Text(Bytes h, int n) {
   if (!At(h, n, 0, "%!PS-AdobeFont-1.") && !At(h, n, 0, "%!FontType1-1.")) return false;
   for (int k = 16; k + 5 <= n; ++k) {
@@ -370,8 +373,11 @@ const char* IdentifyDataFormat(Bytes h, int n) {
       return Type1Text(h, n) ? "Type 1 font" : nullptr;
     case 'V':
       return VimSpell(h, n);
+    case 0x94:
+    case 0x95:
     case 0x98:
     case 0x99:
+    case 0xC5:
     case 0xC6:
       return OpenPgpKey(h, n) ? "OpenPGP key" : nullptr;
     case 0xCD:

@@ -199,6 +199,11 @@ const BinaryCase kBinaryCases[] = {
      "\x98\x33\x04\x63\xCE\xB9\x53\x16\x09\x2B\x06\x01\x04\x01\xDA\x47\x0F\x01\x01\x07\x40"s +
          std::string(32, '\x77') + "\xB4\x0BTest <t@ex>",
      "OpenPGP key"},
+    {"openPgpSecretKey",
+     "\x94\x58\x04\x6B\x25\x2A\xEB\x16\x09\x2B\x06\x01\x04\x01\xDA\x47\x0F\x01\x01\x07\x40"s +
+         std::string(32, '\x77') + "\0\0\xFF"s + std::string(32, '\x3C') + "\x12\x34"s +
+         "\xB4\x0BTest <t@ex>",
+     "OpenPGP key"},
     {"gnupgKeybox", "\0\0\0\x20\x01\x01\0\x02KBXf\0\0\0\0\x62\x1C\x4A\x4E"s, "GnuPG keybox"},
     {"gnupgTrustDb", "\x01gpg\x03\x03\x01\x05\x01\x02\0\0\x62\x1C\x4A\x4E"s + Zeros(8),
      "GnuPG trust database"},
