@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/JapaneseText.h"
 #include "engine/Utf8Text.h"
 #include "platform/Cp932.h"
 #include "platform/EucJp.h"
@@ -92,6 +93,22 @@ int SearchRuns(const unsigned char* b, int n, Accept accept) {
 #endif
 }
 
+// The UTF-16LE text at b[i] that passed the probe is Japanese text: the
+// units the probe converted are no private-use units (code page 932 maps
+// them to its user-defined codes), and the text reads as Japanese.
+bool JapaneseUnits(const unsigned char* b, int n, int i) {
+  int bytes = 0;  // code page 932 bytes the probe's units take
+  for (int k = i; k + 1 < n; k += 2) {
+    const unsigned u = b[k] | b[k + 1] << 8;
+    if (u == 0) break;
+    const int size = cp932::FromUtf16Unit(static_cast<char16_t>(u)) < 0x100 ? 1 : 2;
+    if (bytes + size > kProbeRoom) break;
+    if (japanesetext::IsPrivateUse(u)) return false;
+    bytes += size;
+  }
+  return japanesetext::Utf16ReadsJapanese(b, n, i);
+}
+
 }  // namespace
 
 int FindShiftJisRun(const unsigned char* b, int n) {
@@ -101,7 +118,8 @@ int FindShiftJisRun(const unsigned char* b, int n) {
 int FindShiftJisText(const unsigned char* b, int n) {
   Utf8Text utf8(b, n);
   return SearchRuns(b, n, [&](int i, int& skipTo) {
-    if (!utf8.Covers(i, i + 8)) return true;
+    if (!utf8.Covers(i, i + 8))
+      return japanesetext::ShiftJisRunAssigned(b, i) && japanesetext::ShiftJisReadsJapanese(b, n, i);
     // In UTF-8 text nearly every position starts a run: the runs that end
     // inside stretches already found well-formed are passed over at once.
     skipTo = std::max(i + 1, utf8.CoveredEnd() - 7);
@@ -112,21 +130,23 @@ int FindShiftJisText(const unsigned char* b, int n) {
 int FindEucJpText(const unsigned char* b, int n) {
   Utf8Text utf8(b, n);
   int starts[4];  // where the last four multibyte characters of a run begin
-  int count = 0;  // multibyte characters in a row so far
+  int count = 0;  // assigned multibyte characters in a row so far
   for (int i = 0; i < n;) {
-    if (b[i] < 0x80) {
+    const int len = japanesetext::EucJpAssignedLength(b, n, i);
+    if (len == 0) {
+      // ASCII, a stray byte or an unassigned code: it ends the run and
+      // spoils nothing else.
       count = 0;
-      ++i;
+      const int whole = b[i] < 0x80 ? 1 : eucjp::CharLength(b + i, static_cast<std::size_t>(n - i));
+      i += whole > 0 ? whole : 1;
       continue;
     }
-    const int len = eucjp::CharLength(b + i, static_cast<std::size_t>(n - i));
-    if (len <= 0) break;  // cut off by the end of the bytes
     starts[count & 3] = i;
     ++count;
     i += len;
     if (count >= 4) {
       const int first = starts[count & 3];
-      if (!utf8.Covers(first, i)) return first;
+      if (!utf8.Covers(first, i) && japanesetext::EucJpReadsJapanese(b, n, first)) return first;
     }
   }
   return -1;
@@ -182,7 +202,7 @@ int FindUnicodeText(const unsigned char* b, int n) {
         i += 4;
       } else {
         if (b[i] && b[i + 1] && b[i + 2] && b[i] != b[i + 1] && hasForm(i) &&
-            cp932::Utf16ProbeLength(b + i, kProbeRoom) >= kProbeNeeded)
+            cp932::Utf16ProbeLength(b + i, kProbeRoom) >= kProbeNeeded && JapaneseUnits(b, n, i))
           return i;
         i += 2;
       }

@@ -19,6 +19,9 @@ namespace {
 
 using codesearch::kSearchPadding;
 
+// The longest file without a zero byte that is also read as UTF-16 (bytes).
+constexpr int kShortUtf16Line = 1024;
+
 std::string Tag(const char* format, int offset) {
   char tag[32];
   std::snprintf(tag, sizeof tag, format, offset);
@@ -79,11 +82,14 @@ void CScanEngine::DetectHead(const std::string& path, const unsigned char* b, in
 //
 // Text without a zero byte is Shift_JIS, EUC-JP or JIS; here UTF-8 is the
 // text encoding and EUC-JP the legacy one, and both fit the Shift_JIS byte
-// classes by accident. So runs that are UTF-8 text are not reported, and a
-// head that is EUC-JP text from end to end is searched for EUC-JP text in
-// place of Shift_JIS. Real Shift_JIS text practically always holds bytes
-// 0x81-0x9F outside 0x8E/0x8F (kana, punctuation, the common kanji), which
-// EUC-JP never has, so its heads are not EUC-JP text.
+// classes by accident. So a head that is UTF-8 text (a few broken characters
+// allowed) gets no Shift_JIS search, runs inside UTF-8 stretches are not
+// reported, and a head that is EUC-JP text is searched for EUC-JP text first.
+// Real Shift_JIS text practically always holds bytes 0x81-0x9F outside
+// 0x8E/0x8F (kana, punctuation, the common kanji), which EUC-JP never has, so
+// its heads are not EUC-JP text. Every search reports only runs of Japanese
+// text (JapaneseText.h): other languages' legacy text fits the byte classes
+// as well, and so does half-width katakana Shift_JIS read as EUC-JP.
 void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, int n,
                                CResultList* results) {
   unsigned char excerpt[kExcerptLength + 2];
@@ -119,14 +125,17 @@ void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, 
     append(CResultRecord::kKindJis, i, Tag("J:%d:", i) + reinterpret_cast<char*>(converted));
   };
 
-  // Text with a zero byte is taken to be UTF-16.
-  if (std::memchr(b, 0, static_cast<std::size_t>(n))) {
-    const int u = codesearch::FindUnicodeText(b, n);
-    if (u < 0) return;
+  auto appendUnicode = [&](int u) {
     const int len = copyExcerpt(u);
     append(CResultRecord::kKindUnicode, u,
            Tag("U:%d:", u) +
                cp932::Utf16LeToCp932(excerpt, static_cast<std::size_t>(len), kExcerptLength));
+  };
+
+  // Text with a zero byte is taken to be UTF-16.
+  if (std::memchr(b, 0, static_cast<std::size_t>(n))) {
+    const int u = codesearch::FindUnicodeText(b, n);
+    if (u >= 0) appendUnicode(u);
     return;
   }
   int s = -1;
@@ -135,12 +144,22 @@ void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, 
     if (codesearch::IsEucJpHead(b, n)) {
       kind = CResultRecord::kKindEucJp;
       s = codesearch::FindEucJpText(b, n);
-    } else if (!codesearch::IsUtf8Head(b, n)) {
-      // A head that is UTF-8 text from end to end has no run that is not.
+    }
+    if (s < 0 && !codesearch::IsUtf8Head(b, n) && !codesearch::IsMostlyUtf8Head(b, n)) {
+      kind = CResultRecord::kKindShiftJis;
       s = codesearch::FindShiftJisText(b, n);
     }
   }
   const int j = codesearch::FindJisEscape(b, n);
+  if (s < 0 && j < 0 && n <= kShortUtf16Line && n % 2 == 0 && codesearch::HasHighByte(b, n)) {
+    // One line of UTF-16 Japanese text without ASCII and without a line end
+    // (a title, a name) has no zero byte. Such a short file that is no 8-bit
+    // Japanese text is read as UTF-16 too; whether it is Japanese text then
+    // decides, as for any UTF-16 run.
+    const int u = codesearch::FindUnicodeText(b, n);
+    if (u >= 0) appendUnicode(u);
+    return;
+  }
   if (s >= 0 && (j < 0 || s < j)) {
     appendText(kind, s);
     if (j >= 0) appendJis(j);

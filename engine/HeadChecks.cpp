@@ -1,25 +1,17 @@
 #include "engine/HeadChecks.h"
 
-#include <cstdint>
+
+#include <string_view>
 
 #include "engine/Utf8Text.h"
 #include "platform/EucJp.h"
+#include "platform/Utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace codesearch {
-namespace {
-
-#if defined(__SSE2__)
-// Bits 0 to count - 1.
-inline std::uint64_t Below(int count) {
-  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-}
-#endif
-
-}  // namespace
 
 bool IsUtf8Head(const unsigned char* b, int n) {
 #if defined(__SSE2__)
@@ -78,62 +70,57 @@ bool IsUtf8Head(const unsigned char* b, int n) {
 #endif
 }
 
+// Stray bytes in a head of text spoil only the characters they touch: a head
+// stays EUC-JP or UTF-8 text with one break (a byte, or bytes in a row, that
+// starts no character), and one more for every 16 multibyte characters met
+// before. Text of another encoding read so breaks within its first few
+// characters, so the walk seldom goes far for it; and a short line of
+// Shift_JIS, which may read as a UTF-8 character or two between its breaks, is
+// not taken for UTF-8.
+namespace {
+
+// Walks the n bytes; `length(i)` gives the length of the multibyte character
+// at i, 0 when the byte there starts none, -1 when the end cuts it off.
+template <typename Length>
+bool MostlyText(const unsigned char* b, int n, Length length) {
+  int characters = 0, breaks = 0;
+  bool inBreak = false;
+  for (int i = 0; i < n;) {
+    if (b[i] < 0x80) {
+      if (b[i] == 0) return false;
+      inBreak = false;
+      ++i;
+      continue;
+    }
+    const int len = length(i);
+    if (len < 0) break;
+    if (len == 0) {
+      if (!inBreak && ++breaks > 1 + characters / 16) return false;
+      inBreak = true;
+      ++i;
+      continue;
+    }
+    inBreak = false;
+    ++characters;
+    i += len;
+  }
+  return characters > 0;
+}
+
+}  // namespace
+
 bool IsEucJpHead(const unsigned char* b, int n) {
-#if defined(__SSE2__)
-  // Text whose bytes of 0x80 and above are all 0xA1-0xFE is EUC-JP when each
-  // stretch of them has an even length (pairs), the last one allowed to end
-  // in a pair cut off by the end. Anything else (0x8E, 0x8F, bytes no EUC-JP
-  // text has) is left to the character by character check.
-  constexpr std::uint64_t kEvenBits = 0x5555555555555555ull;
-  std::uint64_t carryOdd = 0;  // the stretch running out of the last block has an odd length
-  int high = 0;                // bytes 0xE0-0xFE
-  const __m128i a1 = _mm_set1_epi8(static_cast<char>(0xA1));
-  const __m128i span = _mm_set1_epi8(static_cast<char>(0xFE - 0xA1));
-  const __m128i e0 = _mm_set1_epi8(static_cast<char>(0xE0));
-  const __m128i zero = _mm_setzero_si128();
-  for (int base = 0; base < n; base += 64) {
-    std::uint64_t pair = 0, other = 0, upper = 0;
-    for (int k = 0; k < 64; k += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + base + k));
-      const __m128i d = _mm_sub_epi8(v, a1);
-      const __m128i inPair = _mm_cmpeq_epi8(_mm_min_epu8(d, span), d);  // 0xA1-0xFE
-      // Zero bytes, and bytes of 0x80 and above that are not 0xA1-0xFE.
-      const __m128i bad = _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_andnot_si128(inPair, v));
-      pair |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(inPair))) << k;
-      other |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bad))) << k;
-      const __m128i ge = _mm_and_si128(inPair, _mm_cmpeq_epi8(_mm_max_epu8(v, e0), v));
-      upper |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(ge))) << k;
-    }
-    const std::uint64_t valid = Below(n - base);
-    if (other & valid) {
-      // A zero byte, found again there; or 0x8E, 0x8F or a byte no EUC-JP text has.
-      return eucjp::IsText(b, n);
-    }
-    if (!pair && !carryOdd) continue;
-    high += __builtin_popcountll(upper & valid);
-    // The ends of the stretches of odd length: a stretch that starts at an
-    // even bit and ends at an odd one, or the other way round. Adding a
-    // stretch's first bit to the mask carries to the bit after its end.
-    const std::uint64_t starts = pair & ~(pair << 1);
-    const std::uint64_t evenStartMask = kEvenBits ^ carryOdd;
-    const std::uint64_t evenCarries = pair + (starts & evenStartMask);
-    std::uint64_t oddCarries;
-    const bool outOdd = __builtin_add_overflow(pair, starts & ~evenStartMask, &oddCarries);
-    oddCarries |= carryOdd;
-    carryOdd = outOdd ? 1 : 0;
-    const std::uint64_t oddEnds = (evenCarries & ~pair & ~kEvenBits) | (oddCarries & ~pair & kEvenBits);
-    if (oddEnds & valid) return false;
-  }
-  if (high > 0 && b[n - 1] >= 0xE0 && b[n - 1] != 0xFF) {
-    // A pair cut off by the end: its first byte does not count.
-    int k = n - 1;
-    while (k >= 0 && b[k] >= 0xA1 && b[k] != 0xFF) --k;
-    if ((n - 1 - k) % 2 == 1) --high;
-  }
-  return high > 0;
-#else
-  return eucjp::IsText(b, n);
-#endif
+  return MostlyText(b, n, [&](int i) { return eucjp::CharLength(b + i, static_cast<std::size_t>(n - i)); });
+}
+
+bool IsMostlyUtf8Head(const unsigned char* b, int n) {
+  const std::string_view text(reinterpret_cast<const char*>(b), static_cast<std::size_t>(n));
+  return MostlyText(b, n, [&](int i) {
+    char32_t cp;
+    const int len = static_cast<int>(utf8::Decode(text, static_cast<std::size_t>(i), cp));
+    // The last character may be cut off by the end of the head.
+    return len == 0 && n - i < 4 ? -1 : len;
+  });
 }
 
 }  // namespace codesearch

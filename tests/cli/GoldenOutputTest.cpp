@@ -85,14 +85,14 @@ TEST_F(GoldenOutput, AnExcerptCutInsideACharacterEndsBeforeIt) {
 }
 
 // EUC-JP text is found as such; UTF-8 text is no finding at all, and a
-// program's symbol names are read only with --binary.
+// program's UTF-16LE strings are read only with --binary.
 TEST(GoldenKinds, EucJpFoundUtf8NotAndBinaryFormatsOnlyWhenAsked) {
   TempTree tree;
   tree.WriteFile("e.txt", "abc\xc6\xfc\xcb\xdc\xb8\xec\xa4\xc7\xa4\xb9");
   tree.WriteFile("u8.txt", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xa7\xe3\x81\x99");
   tree.WriteFile("bin/prog", "\x7F" "ELF\x02\x01\x01" + std::string(9, '\0') +
                                  std::string("\x03\0\x3E\0\x01\0\0\0", 8) + std::string(40, '\0') +
-                                 "function");
+                                 std::string("\xe5\x65\x2c\x67\x9e\x8a\x67\x30\0\0", 10));
   const std::string eucLine =
       R"({"file":"{root}/e.txt","offset":3,"kind":30,"encoding":"EUC-JP","label":"E:3:日本語です"})" "\n";
   ScanRun run = RunScan({"-r", "--format", "jsonl", tree.Root()});
@@ -105,7 +105,7 @@ TEST(GoldenKinds, EucJpFoundUtf8NotAndBinaryFormatsOnlyWhenAsked) {
   EXPECT_EQ(binary.exitCode, 0);
   EXPECT_EQ(binary.out,
             WithRoot(eucLine +
-                         R"({"file":"{root}/bin/prog","offset":64,"kind":10,"encoding":"UTF-16LE","label":"U:64:畦据楴湯"})"
+                         R"({"file":"{root}/bin/prog","offset":64,"kind":10,"encoding":"UTF-16LE","label":"U:64:日本語で"})"
                          "\n",
                      tree));
 }

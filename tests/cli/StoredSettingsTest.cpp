@@ -50,10 +50,10 @@ TEST_P(StoredFilter, DecidesWhichFilesAreRead) {
   const StoreCase& c = GetParam();
   TempTree tree, home;
   BuildGoldenTree(tree);
-  // A program, whose symbol names read as UTF-16LE ideographs.
+  // A program holding a UTF-16LE string, 日本語で.
   tree.WriteFile("sub/prog", "\x7F" "ELF\x02\x01\x01" + std::string(9, '\0') +
                                  std::string("\x03\0\x3E\0\x01\0\0\0", 8) + std::string(40, '\0') +
-                                 "function");
+                                 std::string("\xe5\x65\x2c\x67\x9e\x8a\x67\x30\0\0", 10));
   {
     CSettings store(SettingsFileIn(home.Root()));
     for (const auto& [name, value] : c.strings) store.WriteString(S::kSettings, name, value);

@@ -28,9 +28,8 @@ const std::string kEuc4 = kEucNichi + kEucHon + kEucGo + "\xa4\xc7";  // 日本�
 const std::string kEucKana4 = "\x8e\xb1\x8e\xb2\x8e\xb3\x8e\xb4";  // ｱｲｳｴ
 const std::string kEucKou = "\x8f\xb0\xa1";  // 丂, JIS X 0212: no code page 932 form
 // Shift_JIS level-2 kanji whose bytes all lie in 0xA1-0xFE (爍爐爛爨): the same
-// bytes are EUC-JP text too (燹燿爍爐).
+// bytes are EUC-JP characters too (燹燿爍爐).
 const std::string kSjisLevel2 = "\xe0\xa1\xe0\xa2\xe0\xa3\xe0\xa4";
-const std::string kSjisLevel2AsEuc = "\xe0\x9f\xe0\xa0\xe0\xa1\xe0\xa2";
 
 struct Finding {
   int kind;
@@ -108,8 +107,10 @@ const DetectCase kCases[] = {
     {"utf8ThenShiftJis", kUtf8Nihongo + " and " + kSjis4, {{0, 20, "S 20:" + kSjis4}}},
     {"shiftJisThenUtf8", kSjis4 + " " + kUtf8Kana,
      {{0, 0, "S 0:" + kSjis4 + " " + kUtf8Kana}}},
+    // Read as Shift_JIS the UTF-8 kana are no Japanese text; the first run that
+    // reads as Japanese begins in the last two of them, right before 日本語で.
     {"shiftJisRightAfterUtf8InOneStretch", kUtf8Kana + kSjis4,
-     {{0, 0, "S 0:" + kUtf8Kana + kSjis4}}},
+     {{0, 7, "S 7:" + kUtf8Kana.substr(7) + kSjis4}}},
     // A head that is EUC-JP text is searched for EUC-JP text, not for Shift_JIS.
     {"eucJpJisX0208", "abc" + kEuc4 + "\xa4\xb9", {{30, 3, "E:3:" + kSjis4 + "\x82\xb7"}}},
     {"eucJpHalfWidthKatakana", kEucKana4, {{30, 0, "E:0:\xb1\xb2\xb3\xb4"}}},
@@ -117,7 +118,8 @@ const DetectCase kCases[] = {
      {{30, 1, "E:1:?" + kNichi + kHon + kGo}}},
     {"eucJpRunOfThreeThenLaterRunOfFour", kEucNichi + kEucHon + kEucGo + "xyz" + kEuc4,
      {{30, 9, "E:9:" + kSjis4}}},
-    {"eucJpWithoutBytesAboveDfIsLeftToShiftJis", "\xa4\xa2\xa4\xa4\xa4\xa6\xa4\xa8", {}},
+    {"eucJpKanaWithoutBytesAboveDf", "\xa4\xa2\xa4\xa4\xa4\xa6\xa4\xa8",
+     {{30, 0, "E:0:\x82\xa0\x82\xa2\x82\xa4\x82\xa6"}}},
     {"eucJpRunOfThreeOnly", "a" + kEucNichi + kEucHon + kEucGo + "b", {}},
     {"eucJpCharacterCutByEndOfBuffer", "ab" + kEuc4 + "\xc6", {{30, 2, "E:2:" + kSjis4}}},
     {"eucJpAndJisInOffsetOrder", kEuc4 + "\x1b$B$\"\x1b(B",
@@ -126,11 +128,12 @@ const DetectCase kCases[] = {
      {{30, 0, "E:0:" + kSjis4 + "a" + Repeat(kNichi, 45)}}},
     {"eucJpByteOutsideEucIsShiftJisHead", kEuc4 + "\x82\xa0" + kSjis4,
      {{0, 8, "S 8:\x82\xa0" + kSjis4}}},
-    // Shift_JIS heads that are EUC-JP text too: only level-2 kanji with both
-    // bytes in 0xA1-0xFE. Found at the same place, as EUC-JP.
-    {"shiftJisLevel2OnlyIsEucJp", "ab" + kSjisLevel2, {{30, 2, "E:2:" + kSjisLevel2AsEuc}}},
-    {"shiftJisLevel2WithKanaStaysShiftJis", "ab" + kSjisLevel2 + "\x82\xa0",
-     {{0, 2, "S 2:" + kSjisLevel2 + "\x82\xa0"}}},
+    // Four rare level-2 kanji and nothing else read as Japanese in neither
+    // code: 爍爐爛爨 as Shift_JIS, 燹燿爍爐 as EUC-JP.
+    {"level2KanjiOnlyIsNoJapaneseText", "ab" + kSjisLevel2, {}},
+    // With kana after them they are Shift_JIS text: 0x82 is no EUC-JP byte.
+    {"shiftJisLevel2WithKanaStaysShiftJis", "ab" + kSjisLevel2 + Repeat("\x82\xa0\x82\xa2\x82\xa4", 4),
+     {{0, 2, "S 2:" + kSjisLevel2 + Repeat("\x82\xa0\x82\xa2\x82\xa4", 4)}}},
 };
 
 class DetectCodesTest : public ::testing::TestWithParam<DetectCase> {};
@@ -212,8 +215,8 @@ TEST(DetectCodesTest, BinaryFormatsAreLeftOutUnlessTheSwitchIsOff) {
   };
   const std::string elf = "\x7F" "ELF\x02\x01\x01\0"s + std::string(8, '\0') + "\x03\0\x3E\0\x01\0\0\0"s;
   const FileCase files[] = {
-      {"program", elf + std::string(40, '\0') + "function", 10, true},
-      {"notes.gz", "\x1F\x8B\x08\x08\x6B\x2E\x55\x64\0\x03" "a\0function"s, 10, true},
+      {"program", elf + std::string(40, '\0') + kWide4 + kWideLf, 10, true},
+      {"notes.gz", "\x1F\x8B\x08\x08\x6B\x2E\x55\x64\0\x03" "a\0"s + kWide4 + kWideLf, 10, true},
       {"packed", "BZh91AY&SY\x5E\x7C\x1D\x2A\x01\x23"s + kSjis4, 0, true},
       {"wide.txt", kWide4 + kWideLf, 10, false},
       {"MZ.txt", "MZ" + kSjis4, 0, false},

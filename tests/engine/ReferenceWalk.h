@@ -1,7 +1,9 @@
 #pragma once
-// The detection written the plain way: one walk over every position, running
-// the tests in order, each at most once. The engine searches faster; the
-// tests and the fuzzer check that it finds exactly what this walk finds.
+// The detection written the plain way: a walk over every position for each
+// test, each reporting at most once. The engine searches faster; the tests
+// and the fuzzer check that it finds exactly what these walks find. Whether
+// a run is Japanese text is asked of the same functions the engine asks
+// (JapaneseText.h, tested on their own): the walks check the searches.
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/JapaneseText.h"
 #include "platform/Cp932.h"
 #include "platform/Utf8.h"
 
@@ -77,6 +80,35 @@ inline int EucLength(const unsigned char* b, int n, int i) {
   return 1 + static_cast<int>(rest.size());
 }
 
+// Text with a few breaks (stray bytes in a row): one, and one more for every
+// 16 multibyte characters before each. `length(i)` gives the character at i:
+// its length, 0 for a stray byte, -1 when the end cuts it off.
+template <typename Length>
+bool MostlyText(const unsigned char* b, int n, Length length) {
+  int characters = 0;
+  std::vector<int> breakAt;  // characters before each break
+  int lastStray = -2;
+  for (int i = 0; i < n;) {
+    if (b[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const int len = length(i);
+    if (len < 0) break;
+    if (len == 0) {
+      if (lastStray != i - 1) breakAt.push_back(characters);
+      lastStray = i;
+      ++i;
+      continue;
+    }
+    ++characters;
+    i += len;
+  }
+  for (std::size_t k = 0; k < breakAt.size(); ++k)
+    if (static_cast<int>(k) + 1 > 1 + breakAt[k] / 16) return false;
+  return characters > 0;
+}
+
 }  // namespace reference
 
 inline std::vector<ReferenceFinding> ReferenceWalk(const unsigned char* data, std::size_t size) {
@@ -85,60 +117,87 @@ inline std::vector<ReferenceFinding> ReferenceWalk(const unsigned char* data, st
   std::vector<unsigned char> b(data, data + n);
   b.resize(n + 32, 0);  // bytes at or beyond n count as zero
   const bool wide = std::memchr(b.data(), 0, n) != nullptr;
-
-  // EUC-JP text from end to end, with a multibyte character, and where each
-  // of its whole characters begins.
-  bool euc = !wide;
-  std::vector<int> charStart;
-  for (int i = 0; euc && i < n;) {
-    const int len = EucLength(b.data(), n, i);
-    if (len == 0) euc = false;
-    if (len <= 0) break;
-    charStart.push_back(i);
-    i += len;
-  }
-  // ... and a byte that Shift_JIS half-width katakana (0xA1-0xDF) does not
-  // have, in a whole character.
-  const int wholeEnd = charStart.empty() ? 0 : charStart.back() + EucLength(b.data(), n, charStart.back());
-  euc = euc && std::any_of(b.begin(), b.begin() + wholeEnd, [](unsigned char c) {
-          return c >= 0xE0 || c == 0x8E || c == 0x8F;
-        });
-
-  bool s = false, j = false, u = false;
   std::vector<ReferenceFinding> out;
-  std::size_t nextChar = 0;
-  for (int i = 0; i < n; ++i) {
-    const unsigned char* p = b.data() + i;
-    if (!wide && !s && !euc) {
+  auto add = [&](ReferenceFinding f) {
+    // In the order of their offsets.
+    out.insert(std::find_if(out.begin(), out.end(), [&](auto& o) { return o.offset > f.offset; }), f);
+  };
+
+  auto utf16 = [&] {
+    for (int i = 0; i < n; ++i) {
+      const unsigned char* p = b.data() + i;
+      if (!(p[0] && p[1] && p[2] && p[0] != p[1] && cp932::Utf16ProbeLength(p, 8) > 6)) continue;
+      // The units the probe converted: none a private-use unit.
+      bool privateUse = false;
+      for (int k = i, room = 8; k + 1 < n; k += 2) {
+        const unsigned u = b[k] | b[k + 1] << 8;
+        const int size = cp932::FromUtf16Unit(static_cast<char16_t>(u)) < 0x100 ? 1 : 2;
+        if (u == 0 || size > room) break;
+        room -= size;
+        privateUse = privateUse || japanesetext::IsPrivateUse(u);
+      }
+      if (!privateUse && japanesetext::Utf16ReadsJapanese(b.data(), n, i)) {
+        add({10, i});
+        break;
+      }
+    }
+  };
+  if (wide) {
+    utf16();
+    return out;
+  }
+
+  // EUC-JP: a head of EUC-JP text; its characters walked from the first byte,
+  // a stray byte or an unassigned code ending a run.
+  bool found = false;
+  if (MostlyText(b.data(), n, [&](int i) { return EucLength(b.data(), n, i); })) {
+    std::vector<int> run;  // starts of the assigned multibyte characters in a row
+    for (int i = 0; i < n && !found;) {
+      const int len = EucLength(b.data(), n, i);
+      if (len <= 1 || japanesetext::EucJpAssignedLength(b.data(), n, i) == 0) {
+        run.clear();
+        i += len > 1 ? len : 1;
+        continue;
+      }
+      run.push_back(i);
+      i += len;
+      if (run.size() >= 4) {
+        const int first = run[run.size() - 4];
+        if (!InUtf8Text(b.data(), n, first, i) && japanesetext::EucJpReadsJapanese(b.data(), n, first)) {
+          add({30, first});
+          found = true;
+        }
+      }
+    }
+  }
+  // Shift_JIS, unless the head is UTF-8 text with at most a few stray bytes.
+  const auto utf8Length = [&](int i) -> int {
+    char32_t cp;
+    const std::string_view s(reinterpret_cast<const char*>(b.data()), static_cast<std::size_t>(n));
+    const int len = static_cast<int>(utf8::Decode(s, static_cast<std::size_t>(i), cp));
+    return len == 0 && n - i < 4 ? -1 : len;
+  };
+  if (!found && !WellFormed(b.data(), 0, n, true) && !MostlyText(b.data(), n, utf8Length)) {
+    for (int i = 0; i < n; ++i) {
+      const unsigned char* p = b.data() + i;
       bool run = true;
       for (int k = 0; k < 8; k += 2) run = run && cp932::IsLeadByte(p[k]) && cp932::IsTrailByte(p[k + 1]);
-      if (run && !InUtf8Text(b.data(), n, i, i + 8)) {
-        s = true;
-        out.push_back({0, i});
+      if (run && !InUtf8Text(b.data(), n, i, i + 8) && japanesetext::ShiftJisRunAssigned(b.data(), i) &&
+          japanesetext::ShiftJisReadsJapanese(b.data(), n, i)) {
+        add({0, i});
+        break;
       }
-    }
-    if (!wide && !s && euc && nextChar < charStart.size() && charStart[nextChar] == i) {
-      // Four whole multibyte characters from here on.
-      int end = i, count = 0;
-      for (std::size_t c = nextChar; c < charStart.size() && count < 4; ++c, ++count) {
-        const int len = EucLength(b.data(), n, charStart[c]);
-        if (len < 2) break;
-        end = charStart[c] + len;
-      }
-      if (count == 4 && !InUtf8Text(b.data(), n, i, end)) {
-        s = true;
-        out.push_back({30, i});
-      }
-    }
-    if (nextChar < charStart.size() && charStart[nextChar] == i) ++nextChar;
-    if (!wide && !j && p[0] == 0x1B && p[1] == '$' && p[2] == 'B') {
-      j = true;
-      out.push_back({20, i});
-    }
-    if (wide && !u && p[0] && p[1] && p[2] && p[0] != p[1] && cp932::Utf16ProbeLength(p, 8) > 6) {
-      u = true;
-      out.push_back({10, i});
     }
   }
+  for (int i = 0; i < n; ++i) {
+    if (b[i] == 0x1B && b[i + 1] == '$' && b[i + 2] == 'B') {
+      add({20, i});
+      break;
+    }
+  }
+  // A short file without findings and without a zero byte may be one line of
+  // UTF-16 text.
+  if (out.empty() && n <= 1024 && n % 2 == 0 && std::any_of(b.begin(), b.begin() + n, [](unsigned char c) { return c >= 0x80; }))
+    utf16();
   return out;
 }

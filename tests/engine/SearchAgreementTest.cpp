@@ -7,7 +7,6 @@
 #include "engine/HeadChecks.h"
 #include "engine/ScanEngine.h"
 #include "engine/Utf8Text.h"
-#include "platform/EucJp.h"
 #include "tests/engine/ReferenceWalk.h"
 
 namespace {
@@ -82,11 +81,10 @@ TEST(SearchAgreementTest, Utf8AndEucJpTextFindWhatThePlainWalkFinds) {
         }
         text.resize(size);
         std::vector<unsigned char> bytes(text.begin(), text.end());
-        // The whole-head checks, 64 bytes at a time, against the character
-        // by character ones (on the padded bytes they are given).
+        // The whole-head check of UTF-8, 16 bytes at a time, against the
+        // character by character one (on the padded bytes it is given).
         const int n = static_cast<int>(bytes.size());
         bytes.resize(bytes.size() + 128);
-        ASSERT_EQ(codesearch::IsEucJpHead(bytes.data(), n), eucjp::IsText(bytes.data(), n)) << text;
         ASSERT_EQ(codesearch::IsUtf8Head(bytes.data(), n),
                   codesearch::Utf8Text(bytes.data(), n).Covers(0, n))
             << text;
