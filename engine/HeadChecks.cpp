@@ -72,11 +72,9 @@ bool IsUtf8Head(const unsigned char* b, int n) {
 
 // Stray bytes in a head of text spoil only the characters they touch: a head
 // stays EUC-JP or UTF-8 text with one break (a byte, or bytes in a row, that
-// starts no character), and one more for every 16 multibyte characters met
-// before. Text of another encoding read so breaks within its first few
-// characters, so the walk seldom goes far for it; and a short line of
-// Shift_JIS, which may read as a UTF-8 character or two between its breaks, is
-// not taken for UTF-8.
+// starts no character) for every 16 multibyte characters. The walk gives up
+// early, at a break beyond one and one more for every 16 characters before it:
+// text of another encoding read so breaks within its first few characters.
 namespace {
 
 // Walks the n bytes; `length(i)` gives the length of the multibyte character
@@ -104,7 +102,9 @@ bool MostlyText(const unsigned char* b, int n, Length length) {
     ++characters;
     i += len;
   }
-  return characters > 0;
+  // And in the whole head, 16 characters for every break: a short line of
+  // Shift_JIS may read as a UTF-8 character or two after a break at its start.
+  return characters > 0 && breaks * 16 <= characters;
 }
 
 }  // namespace

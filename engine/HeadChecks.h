@@ -14,9 +14,9 @@ namespace codesearch {
 bool IsUtf8Head(const unsigned char* b, int n);
 
 // Whether the n bytes are UTF-8 text but for a few breaks (bytes in a row
-// that start no character: one break, and one more for every 16 multibyte
-// characters before each), holding at least one multibyte character: a
-// broken character spoils only itself. A zero byte makes it false.
+// that start no character: at most one for every 16 multibyte characters),
+// holding at least one multibyte character: a broken character spoils only
+// itself. A zero byte makes it false.
 bool IsMostlyUtf8Head(const unsigned char* b, int n);
 
 // Whether the n bytes are EUC-JP text in the same sense, its last character

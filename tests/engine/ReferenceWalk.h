@@ -80,8 +80,8 @@ inline int EucLength(const unsigned char* b, int n, int i) {
   return 1 + static_cast<int>(rest.size());
 }
 
-// Text with a few breaks (stray bytes in a row): one, and one more for every
-// 16 multibyte characters before each. `length(i)` gives the character at i:
+// Text with a few breaks (stray bytes in a row): one for every 16 multibyte
+// characters, none beyond one more than 16 characters before it allow. `length(i)` gives the character at i:
 // its length, 0 for a stray byte, -1 when the end cuts it off.
 template <typename Length>
 bool MostlyText(const unsigned char* b, int n, Length length) {
@@ -106,7 +106,7 @@ bool MostlyText(const unsigned char* b, int n, Length length) {
   }
   for (std::size_t k = 0; k < breakAt.size(); ++k)
     if (static_cast<int>(k) + 1 > 1 + breakAt[k] / 16) return false;
-  return characters > 0;
+  return characters > 0 && static_cast<int>(breakAt.size()) * 16 <= characters;
 }
 
 }  // namespace reference
