@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/FindingKinds.h"
 #include "engine/ScanEngine.h"
 #include "platform/FileHead.h"
 
@@ -161,12 +162,8 @@ std::vector<Class> MakeClasses() {
 }
 
 const char* KindName(std::int32_t kind) {
-  switch (kind) {
-    case CResultRecord::kKindShiftJis: return "Shift_JIS";
-    case CResultRecord::kKindUnicode: return "UTF-16LE";
-    case CResultRecord::kKindJis: return "ISO-2022-JP";
-    default: return "?";
-  }
+  const FindingKind* found = FindFindingKind(kind);
+  return found ? found->encoding : "?";
 }
 
 void PrintFindings(const std::vector<Class>& classes) {

@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FindingKinds.h"
 #include "engine/ResultRecord.h"
 #include "engine/ScanEngine.h"
 #include "engine/SokuroJDoc.h"
@@ -113,11 +114,6 @@ class LabelMaker {
     while (k < start) k += cp932::IsLeadByte(static_cast<unsigned char>(m_text[k])) ? 2 : 1;
     return m_text.substr(k, CScanEngine::kExcerptLength);
   }
-  static std::string Tag(const char* format, int offset) {
-    char tag[32];
-    std::snprintf(tag, sizeof tag, format, offset);
-    return tag;
-  }
 
  private:
   std::string m_text;
@@ -130,10 +126,10 @@ int AppendFile(CResultList& results, long file, Random& rng, const LabelMaker& l
   static const char* const kExtensions[] = {".txt", ".csv", ".ini", ".log", ".htm", ".c"};
   const std::string path = "/data/folder" + std::to_string(file / 40) + "/file" +
                            std::to_string(file) + kExtensions[file % 6];
-  auto add = [&](std::int32_t kind, int offset, std::string label) {
+  auto add = [&](std::int32_t kind, int offset) {
     CResultRecord& r = results.emplace_back();
     r.m_strFile = path;
-    r.m_strLabel = std::move(label);
+    r.m_strLabel = FindingKindOrShiftJis(kind).Tag(offset) + labels.Excerpt(rng);
     r.m_nOffset = offset;
     r.m_nKind = kind;
   };
@@ -141,26 +137,26 @@ int AppendFile(CResultList& results, long file, Random& rng, const LabelMaker& l
   const int later = offset + 1 + static_cast<int>(rng() % 12000);
   const unsigned pick = static_cast<unsigned>(rng() % 20);
   if (pick < 9) {  // Shift-JIS only
-    add(CResultRecord::kKindShiftJis, offset, LabelMaker::Tag("S %d:", offset) + labels.Excerpt(rng));
+    add(CResultRecord::kKindShiftJis, offset);
     return 1;
   }
   if (pick < 12) {  // Shift-JIS, then an ISO-2022-JP escape further on
-    add(CResultRecord::kKindShiftJis, offset, LabelMaker::Tag("S %d:", offset) + labels.Excerpt(rng));
-    add(CResultRecord::kKindJis, later, LabelMaker::Tag("J:%d:", later) + labels.Excerpt(rng));
+    add(CResultRecord::kKindShiftJis, offset);
+    add(CResultRecord::kKindJis, later);
     return 2;
   }
   if (pick < 14) {  // ISO-2022-JP, then Shift-JIS further on
-    add(CResultRecord::kKindJis, offset, LabelMaker::Tag("J:%d:", offset) + labels.Excerpt(rng));
-    add(CResultRecord::kKindShiftJis, later, LabelMaker::Tag("S %d:", later) + labels.Excerpt(rng));
+    add(CResultRecord::kKindJis, offset);
+    add(CResultRecord::kKindShiftJis, later);
     return 2;
   }
   if (pick < 16) {  // ISO-2022-JP only
-    add(CResultRecord::kKindJis, offset, LabelMaker::Tag("J:%d:", offset) + labels.Excerpt(rng));
+    add(CResultRecord::kKindJis, offset);
     return 1;
   }
   // UTF-16LE text: usually from the start, after a byte order mark.
   const int u = pick < 19 ? 2 : (offset & ~1);
-  add(CResultRecord::kKindUnicode, u, LabelMaker::Tag("U:%d:", u) + labels.Excerpt(rng));
+  add(CResultRecord::kKindUtf16Le, u);
   return 1;
 }
 

@@ -3,19 +3,17 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Base64.h"
+#include "engine/FindingKinds.h"
 #include "platform/Cp932.h"
 #include "platform/Utf8.h"
 
 namespace {
 
+// The name of the encoding of kind number `kind`; "unknown" for a number no
+// kind has.
 const char* EncodingName(std::int32_t kind) {
-  switch (kind) {
-    case CResultRecord::kKindShiftJis: return "Shift_JIS";
-    case CResultRecord::kKindUnicode: return "UTF-16LE";
-    case CResultRecord::kKindJis: return "ISO-2022-JP";
-    case CResultRecord::kKindEucJp: return "EUC-JP";
-    default: return "unknown";
-  }
+  const FindingKind* found = FindFindingKind(kind);
+  return found ? found->encoding : "unknown";
 }
 
 }  // namespace

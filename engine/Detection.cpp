@@ -2,13 +2,13 @@
 // first occur in the first bytes of a file.
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
 #include "engine/AheadItem.h"
 #include "engine/BinaryFormat.h"
 #include "engine/CodeSearch.h"
+#include "engine/FindingKinds.h"
 #include "engine/HeadChecks.h"
 #include "engine/ScanEngine.h"
 #include "platform/Cp932.h"
@@ -22,11 +22,8 @@ using codesearch::kSearchPadding;
 // The longest file without a zero byte that is also read as UTF-16 (bytes).
 constexpr int kShortUtf16Line = 1024;
 
-std::string Tag(const char* format, int offset) {
-  char tag[32];
-  std::snprintf(tag, sizeof tag, format, offset);
-  return tag;
-}
+// The label's tag of a finding of kind `kind` at `offset`.
+std::string Tag(std::int32_t kind, int offset) { return FindingKindOrShiftJis(kind).Tag(offset); }
 
 }  // namespace
 
@@ -112,23 +109,24 @@ void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, 
     const int len = copyExcerpt(i);
     if (kind == CResultRecord::kKindShiftJis) {
       // Text without zero bytes: the excerpt is the whole copy, unconverted.
-      append(kind, i, Tag("S %d:", i) + reinterpret_cast<char*>(excerpt));
+      append(kind, i, Tag(kind, i) + reinterpret_cast<char*>(excerpt));
     } else {
       append(kind, i,
-             Tag("E:%d:", i) +
+             Tag(kind, i) +
                  eucjp::ToCp932(excerpt, static_cast<std::size_t>(len), kExcerptLength));
     }
   };
   auto appendJis = [&](int i) {
     copyExcerpt(i);
     JisToSjis(converted, excerpt, 0);
-    append(CResultRecord::kKindJis, i, Tag("J:%d:", i) + reinterpret_cast<char*>(converted));
+    append(CResultRecord::kKindJis, i,
+           Tag(CResultRecord::kKindJis, i) + reinterpret_cast<char*>(converted));
   };
 
   auto appendUnicode = [&](int u) {
     const int len = copyExcerpt(u);
-    append(CResultRecord::kKindUnicode, u,
-           Tag("U:%d:", u) +
+    append(CResultRecord::kKindUtf16Le, u,
+           Tag(CResultRecord::kKindUtf16Le, u) +
                cp932::Utf16LeToCp932(excerpt, static_cast<std::size_t>(len), kExcerptLength));
   };
 

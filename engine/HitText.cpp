@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/FindingKinds.h"
 #include "engine/ScanEngine.h"
 #include "platform/Cp932.h"
 #include "platform/EucJp.h"
@@ -132,21 +133,10 @@ int FindText(std::string_view text, std::string_view word, int from, int& start,
   return -1;
 }
 
-int EucJpWindowStart(std::string_view bytes) {
-  std::size_t run = 0;
-  while (run < bytes.size()) {
-    const auto b = static_cast<unsigned char>(bytes[run]);
-    if (b < 0xA1 || b == 0xFF) break;
-    ++run;
-  }
-  if (run == bytes.size()) return 0;
-  const auto next = static_cast<unsigned char>(bytes[run]);
-  const bool startsCharacter = next < 0x80 || next == 0x8E || next == 0x8F;
-  return startsCharacter && run % 2 == 1 ? 1 : 0;
-}
-
 std::int64_t ReadFrom(int kind, std::int64_t start) {
-  return kind == kKindEucJp ? std::max<std::int64_t>(0, start - kEucJpLeadIn) : start;
+  return FindingKindOrShiftJis(kind).decoder == HitDecoder::kEucJp
+             ? std::max<std::int64_t>(0, start - kEucJpLeadIn)
+             : start;
 }
 
 std::int64_t EucJpTextStart(std::string_view bytes, const WindowPlace& place) {
@@ -174,20 +164,30 @@ std::int64_t EucJpTextStart(std::string_view bytes, const WindowPlace& place) {
   return place.from + std::min(lead + ((known - lead) & 1), size);
 }
 
-std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engine) {
-  if (kind == kKindUtf16Le) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engine,
+                            const WindowPlace& place) {
+  const HitDecoder decoder = FindingKindOrShiftJis(kind).decoder;
+  if (decoder == HitDecoder::kEucJp) {
+    const auto first = static_cast<std::size_t>(EucJpTextStart(bytes, place) - place.from);
+    return DecodeEucJp(UpToZero(bytes.substr(first)));
+  }
+  // Every other decoder reads the window alone.
+  const std::int64_t lead = std::clamp<std::int64_t>(place.start - place.from, 0,
+                                                     static_cast<std::int64_t>(bytes.size()));
+  const std::string_view window = bytes.substr(static_cast<std::size_t>(lead));
+  if (decoder == HitDecoder::kUtf16Le) {
+    const auto* data = reinterpret_cast<const unsigned char*>(window.data());
     // Whole units only: Utf16LeToCp932 would take an odd last byte as a unit
     // with a zero high byte. Each unit gives at most two bytes, so the room
     // given never cuts the conversion short.
-    const std::size_t even = bytes.size() & ~std::size_t{1};
+    const std::size_t even = window.size() & ~std::size_t{1};
     return CopyExpandCR(cp932::Utf16LeToCp932(data, even, even));
   }
-  if (kind == kKindJis) {
+  if (decoder == HitDecoder::kJis) {
     // The escape search may read two bytes past its last index, the
     // conversion one byte past the start index 1: three zero bytes cover both.
-    std::vector<unsigned char> padded(bytes.size() + 3, 0);
-    std::copy(bytes.begin(), bytes.end(), padded.begin());
+    std::vector<unsigned char> padded(window.size() + 3, 0);
+    std::copy(window.begin(), window.end(), padded.begin());
     const int r = FindJisEscape(padded.data(), kEscapeSearchLimit);
     const int from = r > 0 ? r % 2 : 0;
     const unsigned char* source = padded.data() + from;
@@ -196,22 +196,7 @@ std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engin
     return std::string(UpToZero(
         std::string_view(reinterpret_cast<const char*>(dest.data()), static_cast<std::size_t>(written))));
   }
-  if (kind == kKindEucJp) {
-    const auto from = static_cast<std::size_t>(EucJpWindowStart(bytes));
-    return DecodeEucJp(UpToZero(bytes).substr(from));
-  }
-  return std::string(UpToZero(bytes));
-}
-
-std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engine,
-                            const WindowPlace& place) {
-  if (kind == kKindEucJp) {
-    const auto first = static_cast<std::size_t>(EucJpTextStart(bytes, place) - place.from);
-    return DecodeEucJp(UpToZero(bytes.substr(first)));
-  }
-  const std::int64_t lead = std::clamp<std::int64_t>(place.start - place.from, 0,
-                                                     static_cast<std::int64_t>(bytes.size()));
-  return DecodeHitWindow(bytes.substr(static_cast<std::size_t>(lead)), kind, engine);
+  return std::string(UpToZero(window));
 }
 
 DisplayText ToDisplayText(std::string_view cp932, bool crExpanded) {

@@ -17,12 +17,6 @@ constexpr int kWindowBytes = 3500;       // bytes read per load of the viewer
 constexpr int kEscapeSearchLimit = 3520; // indexes examined for a JIS escape
 constexpr int kJisEscapeMarker = -999;   // FindJisEscape: ESC $ B came first
 
-// Kinds of finding, as the detection records them.
-constexpr int kKindShiftJis = 0;
-constexpr int kKindUtf16Le = 10;
-constexpr int kKindJis = 20;
-constexpr int kKindEucJp = 30;
-
 // Index of the first JIS escape in `bytes`: examines i = 0, 1, 2, ... and
 // returns i when bytes[i] is zero or i reaches `limit`; kJisEscapeMarker when
 // the bytes at i are ESC $ B; i when they are ESC ( B. Other escapes are passed
@@ -47,19 +41,6 @@ std::string CopyExpandCR(std::string_view cp932);
 // empty word; start and end are then left as they were.
 int FindText(std::string_view text, std::string_view word, int from, int& start, int& end);
 
-// Where EUC-JP text in a window that may begin inside a character, and of
-// which nothing else is known, is converted from: 0 or 1. A trail byte of
-// EUC-JP is always 0xA1-0xFE, and a byte below 0x80 or a single-shift byte
-// (0x8E, 0x8F) always begins a character. So the run of bytes 0xA1-0xFE at
-// the start of the window, up to the first byte that begins a character, is
-// made of whole pairs unless the window begins inside one: when the run is
-// odd, its first byte is a trail byte (of a kanji, or of a half-width
-// katakana after 0x8E) and the text starts one byte later. When the run
-// reaches the end of the window (or ends at a byte that is no EUC-JP),
-// nothing tells: the text starts at byte 0. EucJpTextStart, which also reads
-// the bytes before the window, is what the viewer uses.
-int EucJpWindowStart(std::string_view bytes);
-
 // How many bytes before a window the viewer reads for EUC-JP text: in real
 // text far more than the way back to the last byte that is no kana or kanji
 // (a line end, a space, a digit), and still a small read.
@@ -72,8 +53,9 @@ struct WindowPlace {
   std::int64_t hitOffset = 0;  // the finding's offset: a character starts there
 };
 
-// The file offset from which the viewer reads for a window at `start`:
-// kEucJpLeadIn bytes earlier for EUC-JP (never before the file's start), so
+// The file offset from which the viewer reads for a window at `start` of a
+// finding of kind `kind` (a number of kFindingKinds): kEucJpLeadIn bytes
+// earlier for a kind decoded as EUC-JP (never before the file's start), so
 // that the text can be shown from a character boundary; `start` itself for
 // every other kind.
 std::int64_t ReadFrom(int kind, std::int64_t start);
@@ -103,31 +85,29 @@ std::int64_t ReadFrom(int kind, std::int64_t start);
 // Never beyond the end of the bytes.
 std::int64_t EucJpTextStart(std::string_view bytes, const WindowPlace& place);
 
-// Decodes a window of bytes (at most kWindowBytes in normal use), of which
-// nothing else is known, into code page 932 text by the finding's kind:
-//  - kKindShiftJis: the bytes up to the first zero byte.
-//  - kKindUtf16Le: the bytes as UTF-16LE code units (an odd last byte left
-//    out) up to the first zero unit, converted to code page 932 with '?' for a
-//    character without a form, then passed through CopyExpandCR.
-//  - kKindJis: r = FindJisEscape(bytes, kEscapeSearchLimit). When r > 0 (the
-//    first escape is ESC ( B at r, or there is none and r is the length), the
-//    window most likely starts inside two-byte text whose pairs line up with r,
-//    so it is converted from byte r % 2 in two-byte mode; otherwise from byte 0
-//    in single-byte mode. Converted by engine.JisToSjis; the result is cut at
-//    its first zero byte (a pair outside JIS X 0208 gives one), since the text
-//    box shows a zero-terminated string.
-//  - kKindEucJp: converted by eucjp::ToCp932 up to the first zero byte (JIS
-//    X 0212 characters become '?'; a character cut off at the end is left
-//    out) from byte EucJpWindowStart(bytes).
-// Any other kind is decoded as kKindShiftJis.
-// Works on a zero-padded copy, so it never reads past `bytes`.
-std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engine);
-
-// Decodes a window read as the viewer reads it: `bytes` are the file's bytes
-// from place.from (ReadFrom) on, the window is the part from place.start.
-// Every kind is decoded from the window alone as above, except EUC-JP, which
-// is converted from EucJpTextStart(bytes, place): the window's first
-// character boundary, found from the bytes before it and the finding.
+// Decodes a window read as the viewer reads it into code page 932 text:
+// `bytes` are the file's bytes from place.from (ReadFrom) on, the window is
+// the part from place.start (at most kWindowBytes in normal use). The decoder
+// is the one the table of kinds gives for `kind` (FindingKinds.h); a number
+// no kind has is decoded as Shift_JIS:
+//  - HitDecoder::kShiftJis: the window's bytes up to the first zero byte.
+//  - HitDecoder::kUtf16Le: the window's bytes as UTF-16LE code units (an odd
+//    last byte left out) up to the first zero unit, converted to code page
+//    932 with '?' for a character without a form, then passed through
+//    CopyExpandCR.
+//  - HitDecoder::kJis: r = FindJisEscape(window, kEscapeSearchLimit). When
+//    r > 0 (the first escape is ESC ( B at r, or there is none and r is the
+//    length), the window most likely starts inside two-byte text whose pairs
+//    line up with r, so it is converted from byte r % 2 in two-byte mode;
+//    otherwise from byte 0 in single-byte mode. Converted by engine.JisToSjis;
+//    the result is cut at its first zero byte (a pair outside JIS X 0208 gives
+//    one), since the text box shows a zero-terminated string. Works on a
+//    zero-padded copy, so it never reads past `bytes`.
+//  - HitDecoder::kEucJp: converted by eucjp::ToCp932 up to the first zero
+//    byte (JIS X 0212 characters become '?'; a character cut off at the end
+//    is left out) from EucJpTextStart(bytes, place): the window's first
+//    character boundary, found from the bytes before it and the finding.
+// The bytes before the window are shown by no kind.
 std::string DecodeHitWindow(std::string_view bytes, int kind, CScanEngine& engine,
                             const WindowPlace& place);
 

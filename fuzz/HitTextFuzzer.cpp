@@ -1,6 +1,7 @@
 // The hit viewer's text functions on arbitrary bytes: decoding a window by each
-// kind (an EUC-JP window's start byte among them), the escape search, the line-end copy, the byte search and the mapping
-// of bytes to the positions of the text box. The input is the window; for the
+// kind (where an EUC-JP window is shown from among them), the escape search,
+// the line-end copy, the byte search and the mapping of bytes to the positions
+// of the text box. The input is the bytes read for a window; for the
 // search its first byte chooses the word's length (low 3 bits) and the start
 // position (the rest, less 4, so negative starts occur), the next bytes are
 // the word and the remaining bytes the text.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/HitText.h"
+#include "engine/ResultRecord.h"
 #include "engine/ScanEngine.h"
 #include "platform/Cp932.h"
 #include "platform/Utf8.h"
@@ -124,26 +126,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(expanded.find('\0') == std::string::npos);
   Check(static_cast<std::size_t>(std::count(expanded.begin(), expanded.end(), '\r')) == returns);
 
-  for (int kind : {hittext::kKindShiftJis, hittext::kKindUtf16Le, hittext::kKindJis,
-                   hittext::kKindEucJp, 7}) {
-    const std::string decoded = hittext::DecodeHitWindow(bytes, kind, engine);
+  // Each kind's window, read as the viewer reads it. The first byte's low six
+  // bits put the window's start that many bytes into the input (the bytes
+  // before it are the lead-in EUC-JP is read with); the second byte's lowest
+  // bit tells whether the input starts at the file's start, the rest put the
+  // finding up to 127 bytes after the input's start.
+  const std::size_t lead = size > 0 ? std::min<std::size_t>(data[0] & 0x3F, size) : 0;
+  const std::int64_t from = size > 1 && (data[1] & 1) != 0 ? 0 : 1000;
+  const hittext::WindowPlace place{from, from + static_cast<std::int64_t>(lead),
+                                   from + (size > 1 ? data[1] >> 1 : 0)};
+  const std::string_view window = bytes.substr(lead);
+  const std::string_view windowText = UpToZero(window);
+  for (int kind : {CResultRecord::kKindShiftJis, CResultRecord::kKindUtf16Le,
+                   CResultRecord::kKindJis, CResultRecord::kKindEucJp, 7}) {
+    const std::string decoded = hittext::DecodeHitWindow(bytes, kind, engine, place);
     Check(decoded.find('\0') == std::string::npos);
-    if (kind == hittext::kKindUtf16Le) {
-      Check(decoded.size() <= size + size / 2);  // two bytes per unit, a line feed per CR
-    } else if (kind == hittext::kKindJis) {
-      Check(decoded.size() <= text.size());
-    } else if (kind == hittext::kKindEucJp) {
-      // No character grows in code page 932; ASCII text passes unchanged, and
-      // the skipped byte is one of a pair, never ASCII.
-      const int from = hittext::EucJpWindowStart(bytes);
-      Check(from == 0 || from == 1);
-      Check(decoded.size() + static_cast<std::size_t>(from) <= text.size());
-      Check(from == 0 || static_cast<unsigned char>(bytes[0]) >= 0xA1);
-      if (std::none_of(text.begin(), text.end(), [](char c) { return c & 0x80; })) Check(decoded == text);
+    Check(hittext::ReadFrom(kind, 100000) ==
+          (kind == CResultRecord::kKindEucJp ? 100000 - hittext::kEucJpLeadIn : 100000));
+    if (kind == CResultRecord::kKindUtf16Le) {
+      // Two bytes per unit, a line feed per CR.
+      Check(decoded.size() <= window.size() + window.size() / 2);
+    } else if (kind == CResultRecord::kKindJis) {
+      Check(decoded.size() <= windowText.size());
+    } else if (kind == CResultRecord::kKindEucJp) {
+      // Shown from a character boundary 0 to 2 bytes into the window, never
+      // past the bytes. No character grows in code page 932, and ASCII text
+      // passes unchanged from the window's start.
+      const std::int64_t first = hittext::EucJpTextStart(bytes, place) - from;
+      const auto windowStart = static_cast<std::int64_t>(lead);
+      Check(first >= windowStart && first <= windowStart + 2 &&
+            first <= static_cast<std::int64_t>(size));
+      const std::string_view shown = UpToZero(bytes.substr(static_cast<std::size_t>(first)));
+      Check(decoded.size() <= shown.size());
+      if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }))
+        Check(decoded == windowText);
     } else {
-      Check(decoded == text);
+      // Shift_JIS, and a number no kind has: the window's bytes as they are.
+      Check(decoded == windowText);
     }
-    CheckDisplay(decoded, kind == hittext::kKindUtf16Le);
+    CheckDisplay(decoded, kind == CResultRecord::kKindUtf16Le);
   }
   CheckDisplay(bytes, false);
   CheckDisplay(bytes, true);

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "engine/FindingKinds.h"
 #include "platform/Cp932.h"
 #include "platform/ShownPath.h"
 #include "res/DialogUnits.h"
@@ -55,17 +56,10 @@ bool ReadAt(const std::string& path, std::int64_t start, int count, std::string&
   return true;
 }
 
-char KindTag(std::int32_t kind) {
-  switch (kind) {
-    case hittext::kKindUtf16Le:
-      return 'U';
-    case hittext::kKindJis:
-      return 'J';
-    case hittext::kKindEucJp:
-      return 'E';
-    default:
-      return 'S';
-  }
+// Whether a finding's window is UTF-16 code units, which the viewer keeps at
+// the finding's byte parity.
+bool IsUtf16(std::int32_t kind) {
+  return FindingKindOrShiftJis(kind).decoder == HitDecoder::kUtf16Le;
 }
 
 // Text typed by the user as code page 932 bytes; a character without a form
@@ -199,7 +193,7 @@ std::int64_t CHitViewDlg::AlignedDelta(std::int64_t delta, bool forward) const {
   // one byte off pairs each unit's high byte with the next unit's low byte,
   // and the text shown would be garbage. So an odd step is taken one byte
   // further in the direction of the move.
-  if (m_nHitKind == hittext::kKindUtf16Le && (delta & 1) != 0) delta += forward ? 1 : -1;
+  if (IsUtf16(m_nHitKind) && (delta & 1) != 0) delta += forward ? 1 : -1;
   return delta;
 }
 
@@ -222,7 +216,7 @@ void CHitViewDlg::OnBackward() {
     // Back to the start of the file; for UTF-16 the first byte of the
     // finding's parity, so byte 1 for a finding at an odd offset (see
     // AlignedDelta).
-    start = m_nHitKind == hittext::kKindUtf16Le ? (m_nHitOffset & 1) : 0;
+    start = IsUtf16(m_nHitKind) ? (m_nHitOffset & 1) : 0;
     delta = start - m_nHitOffset;
   }
   m_nDelta = delta;
@@ -271,12 +265,11 @@ void CHitViewDlg::LoadWindow(const std::string& path, std::int32_t kind, std::in
   if (!engine) return;
   m_nFileSize = size;
   m_strText = hittext::DecodeHitWindow(bytes, kind, *engine, {from, start, m_nHitOffset});
-  m_display = hittext::ToDisplayText(m_strText, kind == hittext::kKindUtf16Le);
-  m_captionTail = QStringLiteral(" (%1:%2 + %3)/ %4")
-                      .arg(QChar(KindTag(kind)))
-                      .arg(start)
-                      .arg(bytes.size() - std::min(bytes.size(), leadIn))  // the window's own bytes
-                      .arg(size);
+  m_display = hittext::ToDisplayText(m_strText, IsUtf16(kind));
+  // The window's own bytes, without those read before it.
+  const auto length = static_cast<std::int64_t>(bytes.size() - std::min(bytes.size(), leadIn));
+  const std::string caption = FindingKindOrShiftJis(kind).Caption(start, length);
+  m_captionTail = QStringLiteral(" %1/ %2").arg(QString::fromStdString(caption)).arg(size);
   m_caption = QString::fromStdString(ShownPath(path)) + m_captionTail;
   // Assistive technology reads the whole caption as the window's name, and
   // hears of each change (a name change event) as the window moves.

@@ -31,12 +31,13 @@ QString LabelText(const std::string& label) {
 
 CResultsModel::CResultsModel(QObject* parent) : QAbstractItemModel(parent) {
   // The item pictures, made once and shared by every row: the document icon
-  // for files (also when selected), a question mark for findings and an
-  // information mark for the selected finding; an EUC-JP finding shows an "E"
-  // instead, orange, and green while selected.
+  // for files (also when selected), and for findings the pictures the table
+  // of kinds names: a question mark, and an information mark while selected;
+  // an EUC-JP finding shows an "E" instead, orange, and green while selected.
   m_fileIcon = ItemIcon(":/res/icons/file.svg", ":/res/icons/file.svg");
-  m_findingIcon = ItemIcon(":/res/icons/finding.svg", ":/res/icons/finding-selected.svg");
-  m_eucJpIcon = ItemIcon(":/res/icons/finding-eucjp.svg", ":/res/icons/finding-eucjp-selected.svg");
+  for (const FindingKind& kind : kFindingKinds)
+    m_kindIcons[FindingKindIndex(kind)] =
+        ItemIcon(QString::fromLatin1(kind.icon), QString::fromLatin1(kind.selectedIcon));
 }
 
 void CResultsModel::AppendFile(const CResultRecord& record) {
@@ -125,7 +126,7 @@ QVariant CResultsModel::data(const QModelIndex& index, int role) const {
       return file ? PathText(record->m_strFile) : LabelText(record->m_strLabel);
     case Qt::DecorationRole:
       if (file) return m_fileIcon;
-      return record->m_nKind == CResultRecord::kKindEucJp ? m_eucJpIcon : m_findingIcon;
+      return m_kindIcons[FindingKindIndex(FindingKindOrShiftJis(record->m_nKind))];
     case Qt::AccessibleDescriptionRole:
       // Assistive technology sees the tree's items as a flat list: each
       // finding names its file.

@@ -11,9 +11,11 @@
 
 #include <QAbstractItemModel>
 #include <QIcon>
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "engine/FindingKinds.h"
 #include "engine/ResultRecord.h"
 
 class CResultsModel : public QAbstractItemModel {
@@ -61,6 +63,5 @@ class CResultsModel : public QAbstractItemModel {
   int m_nShownFiles = 0;
   int m_nShownOfLast = 0;  // announced findings of the last announced file
   QIcon m_fileIcon;
-  QIcon m_findingIcon;
-  QIcon m_eucJpIcon;  // for EUC-JP findings
+  std::array<QIcon, kFindingKinds.size()> m_kindIcons;  // by kFindingKinds' order
 };

@@ -162,8 +162,8 @@ TEST_F(ScanPaceTest, AnUntouchedWindowScansToTheEndAsSokuroScanDoes) {
   EXPECT_EQ(window, scanner);
   std::set<std::int32_t> kinds;
   for (const Finding& f : scanner) kinds.insert(f.kind);
-  EXPECT_EQ(kinds, (std::set<std::int32_t>{CResultRecord::kKindShiftJis, CResultRecord::kKindUnicode,
-                                           CResultRecord::kKindJis}));
+  EXPECT_EQ(kinds, (std::set<std::int32_t>{CResultRecord::kKindShiftJis,
+                                           CResultRecord::kKindUtf16Le, CResultRecord::kKindJis}));
   EXPECT_GT(scanner.size(), 250u);
 }
 

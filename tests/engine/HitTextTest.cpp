@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ResultRecord.h"
 #include "engine/ScanEngine.h"
 #include "platform/Cp932.h"
 
@@ -144,9 +145,11 @@ struct DecodeCase {
   std::string bytes;
   int kind;
   std::string expected;
-  // Where the bytes lie, when they are read as the viewer reads them; else
-  // they are the window alone, and nothing else is known.
-  std::optional<hittext::WindowPlace> place = std::nullopt;
+  // Where the bytes lie. By default they are the window alone, in the middle
+  // of a file: nothing before it was read, and the finding lies far after it
+  // (at an even distance), so that the window's bytes alone tell where its
+  // characters start.
+  hittext::WindowPlace place = {100, 100, 5000};
 };
 
 std::string Repeat(std::string_view piece, int times) {
@@ -208,9 +211,7 @@ class DecodeHitWindowTest : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodeHitWindowTest, DecodesByKind) {
   const DecodeCase& c = GetParam();
   CScanEngine engine;
-  const std::string decoded = c.place ? hittext::DecodeHitWindow(c.bytes, c.kind, engine, *c.place)
-                                      : hittext::DecodeHitWindow(c.bytes, c.kind, engine);
-  EXPECT_EQ(decoded, c.expected);
+  EXPECT_EQ(hittext::DecodeHitWindow(c.bytes, c.kind, engine, c.place), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(HitText, DecodeHitWindowTest, ::testing::ValuesIn(kDecodeCases),
@@ -234,11 +235,11 @@ class RecordingEngine : public CScanEngine {
 
 TEST(HitTextEngineTest, JisConvertsThroughTheGivenEngine) {
   RecordingEngine engine;
-  EXPECT_EQ(hittext::DecodeHitWindow("|K\\\x1b(Bz", 20, engine), "R");
+  EXPECT_EQ(hittext::DecodeHitWindow("|K\\\x1b(Bz", 20, engine, {0, 0, 0}), "R");
   EXPECT_EQ(engine.source, "K\\\x1b(Bz");
   EXPECT_EQ(engine.twoByte, 1);
 
-  EXPECT_EQ(hittext::DecodeHitWindow("a\x1b$BF|", 20, engine), "R");
+  EXPECT_EQ(hittext::DecodeHitWindow("a\x1b$BF|", 20, engine, {0, 0, 0}), "R");
   EXPECT_EQ(engine.source, "a\x1b$BF|");
   EXPECT_EQ(engine.twoByte, 0);
 }
@@ -291,9 +292,10 @@ INSTANTIATE_TEST_SUITE_P(HitText, EucJpTextStartTest, ::testing::ValuesIn(kTextS
                          [](const auto& info) { return Name(info.param.name); });
 
 TEST(HitTextReadFromTest, OnlyEucJpReadsBeforeTheWindow) {
-  EXPECT_EQ(hittext::ReadFrom(hittext::kKindEucJp, 100000), 100000 - hittext::kEucJpLeadIn);
-  EXPECT_EQ(hittext::ReadFrom(hittext::kKindEucJp, 100), 0);
-  for (int kind : {hittext::kKindShiftJis, hittext::kKindUtf16Le, hittext::kKindJis})
+  EXPECT_EQ(hittext::ReadFrom(CResultRecord::kKindEucJp, 100000), 100000 - hittext::kEucJpLeadIn);
+  EXPECT_EQ(hittext::ReadFrom(CResultRecord::kKindEucJp, 100), 0);
+  for (int kind :
+       {CResultRecord::kKindShiftJis, CResultRecord::kKindUtf16Le, CResultRecord::kKindJis})
     EXPECT_EQ(hittext::ReadFrom(kind, 100000), 100000) << kind;
 }
 
@@ -385,12 +387,12 @@ TEST(HitTextEucJpMoveTest, AMovedWindowShowsWholeCharactersAsPythonDecodesThem) 
     const MoveCase& c = cases[i];
     const std::int64_t start = std::stoll(args[i + 2]);
     const std::int64_t from = c.leadIn ? std::max<std::int64_t>(0, start - *c.leadIn)
-                                       : hittext::ReadFrom(hittext::kKindEucJp, start);
+                                       : hittext::ReadFrom(CResultRecord::kKindEucJp, start);
     const std::string bytes =
         file.substr(static_cast<std::size_t>(from),
                     static_cast<std::size_t>(start - from + hittext::kWindowBytes));
     const std::string shown =
-        hittext::DecodeHitWindow(bytes, hittext::kKindEucJp, engine, {from, start, kHit});
+        hittext::DecodeHitWindow(bytes, CResultRecord::kKindEucJp, engine, {from, start, kHit});
     EXPECT_EQ(cp932::ToUtf8(shown), pieces[i + 1]) << c.name << " at " << start;
   }
 }

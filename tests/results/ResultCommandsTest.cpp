@@ -33,7 +33,7 @@ struct KindFile {
 const KindFile kKindFiles[] = {
     {"shiftJis", kSjis, CResultRecord::kKindShiftJis, 5},
     {"utf16", std::string("\xe5\x65\x2c\x67\x9e\x8a\x67\x30\x6e\x30\x87\x65\xe0\x7a\r\0\n\0", 18),
-     CResultRecord::kKindUnicode, 0},
+     CResultRecord::kKindUtf16Le, 0},
     {"jis", "memo \x1b$BF|K\\8l$G$NJ8>O\x1b(B\r\n", CResultRecord::kKindJis, 5},
     {"eucJp", "memo \xc6\xfc\xcb\xdc\xb8\xec\xa4\xc7\xa4\xce\xca\xb8\xbe\xcf\r\n", CResultRecord::kKindEucJp, 5},
 };

@@ -213,7 +213,7 @@ TEST_F(SokuroJViewTest, AFindingShowsItsLabelAndTheIconOfItsKind) {
   };
   const Case cases[] = {
       {CResultRecord::kKindShiftJis, "S 3:" + kSjis4, "S 3:日本語で", "finding", "finding-selected"},
-      {CResultRecord::kKindUnicode, "U:0:" + kSjis4, "U:0:日本語で", "finding", "finding-selected"},
+      {CResultRecord::kKindUtf16Le, "U:0:" + kSjis4, "U:0:日本語で", "finding", "finding-selected"},
       {CResultRecord::kKindJis, "J:1:" + kSjis4, "J:1:日本語で", "finding", "finding-selected"},
       {CResultRecord::kKindEucJp, "E:5:" + kSjis4, "E:5:日本語で", "finding-eucjp",
        "finding-eucjp-selected"},
