@@ -42,14 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(r.m_strFile == "/fuzz/input.txt");
     Check(r.m_nOffset > lastOffset && static_cast<std::size_t>(r.m_nOffset) < n);
     lastOffset = r.m_nOffset;
-    // Each kind at most once; a wide buffer only has UTF-16 findings.
+    // Each kind at most once.
     const FindingKind* kind = FindFindingKind(r.m_nKind);
     Check(kind != nullptr && !hasKind(r.m_nKind));
     // A head is searched for Shift_JIS or for EUC-JP, never both.
     Check(r.m_nKind != CResultRecord::kKindEucJp || !hasKind(CResultRecord::kKindShiftJis));
     Check(r.m_nKind != CResultRecord::kKindShiftJis || !hasKind(CResultRecord::kKindEucJp));
     kinds.push_back(r.m_nKind);
-    Check(wide == (r.m_nKind == CResultRecord::kKindUtf16Le));
+    // A wide buffer only has UTF-16 findings; a buffer without a zero byte has
+    // one only when it is short, of even length and has no other finding.
+    if (wide) Check(r.m_nKind == CResultRecord::kKindUtf16Le);
+    if (!wide && r.m_nKind == CResultRecord::kKindUtf16Le) Check(n <= 1024 && n % 2 == 0 && results.size() == 1);
     // The tag of its kind (at most 12 bytes), then an excerpt of at most 100 bytes.
     const std::string tag = kind->Tag(r.m_nOffset);
     Check(tag.size() <= 12 && r.m_strLabel.compare(0, tag.size(), tag) == 0);

@@ -49,7 +49,7 @@ import random
 import re
 import sys
 
-WINDOW = 24        # characters in a window, from the start of the run
+WINDOW = 48        # characters in a window, from the start of the run
 SCALE = 8          # weights are in 1/SCALE nats
 CLIP = (-48, 24)   # no one character decides more than this
 THRESHOLD = 24     # three nats: the window must be e^3 times likelier Japanese
@@ -90,6 +90,9 @@ OTHER = {  # code page -> languages whose catalogues it carries
     "mac_cyrillic": ["ru"], "cp1255": ["he"], "cp1253": ["el"], "cp874": ["th"],
     "johab": ["ko"], "cp1254": ["tr"],
 }
+
+
+CJK_CODE_PAGES = ("euc_kr", "cp949", "gb2312", "gbk", "gb18030", "big5")
 
 
 def cell_of_sjis(lead, trail):
@@ -355,6 +358,25 @@ def main():
                 for k, v in d.items():
                     pfor[k] += 100000 * v / s
         w = weights_for(pja, pdict, pfor)
+        if name == "eucjp":
+            # Rows 1 to 3 (punctuation, symbols, full-width digits and letters)
+            # hold the same characters at the same codes in the Chinese and
+            # Korean legacy sets, whose text alone reaches the EUC-JP search
+            # in bulk: those rows are weighed against Chinese and Korean text.
+            cjk = collections.Counter()
+            for cp in CJK_CODE_PAGES:
+                d = distribution(encode_all(other.get(cp, []), cp), read)
+                total = sum(d.values()) or 1
+                for k, v in d.items():
+                    cjk[k] += 100000 * v / total
+            w_cjk = weights_for(pja, pdict, cjk)
+            for k in range(3 * 94):
+                w[k] = w_cjk[k]
+            # Full-width digits and letters (row 3) are as much Chinese news as
+            # Japanese text, and the measured text has too few of either to
+            # tell: they weigh for neither.
+            for k in range(2 * 94, 3 * 94):
+                w[k] = 0
         w[UNASSIGNED] = CLIP[0]
         for r in range(1, 95):
             for c in range(1, 95):

@@ -167,6 +167,52 @@ TEST_F(ScanPaceTest, AnUntouchedWindowScansToTheEndAsSokuroScanDoes) {
   EXPECT_GT(scanner.size(), 250u);
 }
 
+// A finding names Japanese text, in the window as in sokuro-scan: other
+// languages' legacy text gives none, kana-only EUC-JP, a kanji-only name and a
+// line of UTF-16 without a zero byte give theirs, and a stray byte in EUC-JP or
+// UTF-8 text spoils only itself.
+TEST_F(ScanPaceTest, TheWindowFindsJapaneseTextAsSokuroScanDoes) {
+  std::string prose;  // EUC-JP kana and kanji without ASCII, a stray 0x80 inside
+  for (int k = 0; k < 200; ++k) prose += "\xa4\xa2\xa4\xa4\xc6\xfc\xcb\xdc\xb8\xec";
+  prose.insert(501, "\x80");
+  std::string utf8;  // UTF-8 kana and kanji without ASCII, one stray byte
+  for (int k = 0; k < 200; ++k) utf8 += "\xe3\x81\x82\xe6\x97\xa5\xe6\x9c\xac";
+  utf8.insert(900, "\x80");
+  const std::pair<const char*, std::string> files[] = {
+      {"ru.txt", "\xc8\xf1\xef\xee\xeb\xfc\xe7\xee\xe2\xe0\xed\xe8\xe5\x3a\x20\xed\xe5\xe2\xee\xe7\xec\xee\xe6"
+                 "\xed\xee\x20\xee\xf2\xea\xf0\xfb\xf2\xfc\x20\xf3\xea\xe0\xe7\xe0\xed\xed\xfb\xe9\x20\xf4\xe0"
+                 "\xe9\xeb\x0a"},  // CP1251
+      {"el.txt", "\xc1\xe4\xf5\xed\xe1\xec\xdf\xe1\x20\xe1\xed\xef\xdf\xe3\xec\xe1\xf4\xef\xf2\x20\xf4\xef\xf5"
+                 "\x20\xe1\xf1\xf7\xe5\xdf\xef\xf5\x20\xf0\xf1\xef\xef\xf1\xe9\xf3\xec\xef\xfd\x0a"},  // ISO-8859-7
+      {"ko.txt", "\xc1\xf6\xc1\xa4\xc7\xd1\x20\xc6\xc4\xc0\xcf\xc0\xbb\x20\xbf\xad\x20\xbc\xf6\x20\xbe\xf8"
+                 "\xbd\xc0\xb4\xcf\xb4\xd9\x0a"},  // EUC-KR
+      {"zh.txt", "\xce\xde\xb7\xa8\xb4\xf2\xbf\xaa\xd6\xb8\xb6\xa8\xb5\xc4\xce\xc4\xbc\xfe\xa3\xba\xc3\xbb"
+                 "\xd3\xd0\xc4\xc7\xb8\xf6\xce\xc4\xbc\xfe\xbb\xf2\xc4\xbf\xc2\xbc\x0a"},  // GB2312
+      {"kana.euc", "\xa4\xa2\xa4\xa4\xa4\xa6\xa4\xa8\xa4\xaa\x20\xa4\xab\xa4\xad\xa4\xaf\xa4\xb1\xa4\xb3\x0a"},
+      {"name.sjis", "\x8e\x52\x93\x63\x91\xbe\x98\x59\x0a"},  // 山田太郎
+      {"title.u16", "\x14\x6f\x97\x7b\x50\x5b\x0d\x54"},   // 演算子名, no zero byte
+      {"private.u16", std::string("\x00\xe0\x01\xe0\x02\xe0\x03\xe0\n\0", 10)},
+      {"prose.euc", prose},
+      {"prose.utf8", utf8},
+  };
+  for (const auto& [name, bytes] : files) m_data.WriteFile("kinds/" + std::string(name), bytes);
+  const std::string folder = m_data.Path("kinds/");
+  Choose(folder);
+  ASSERT_TRUE(WaitFor([&] { return ScansDone(); }, 30000));
+
+  std::vector<Finding> window;
+  for (const CResultRecord& r : Doc().m_scanResults) window.push_back({r.m_strFile, r.m_nOffset, r.m_nKind});
+  const std::vector<Finding> scanner = SokuroScanFindings(folder, m_data.Path("home/"));
+  EXPECT_EQ(window, scanner);
+  std::set<std::pair<std::string, std::int32_t>> found;
+  for (const Finding& f : scanner) found.insert({f.file.substr(folder.size()), f.kind});
+  EXPECT_EQ(found, (std::set<std::pair<std::string, std::int32_t>>{
+                       {"kana.euc", CResultRecord::kKindEucJp},
+                       {"name.sjis", CResultRecord::kKindShiftJis},
+                       {"title.u16", CResultRecord::kKindUtf16Le},
+                       {"prose.euc", CResultRecord::kKindEucJp}}));
+}
+
 // Both windows' scans run at once, each in its own order. (They take turns
 // entry by entry while both have their data; one waiting for the disk lets
 // the other go on.) The first folder holds more files than a scan reads
