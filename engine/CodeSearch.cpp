@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/JapaneseText.h"
 #include "engine/Utf8Text.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kProbeRoom = 8;    // bytes of code page 932 the probe may write
 constexpr int kProbeNeeded = 7;  // more than 6 of them must come
+// Run starts weighed one by one before the window sums are made for a head.
+constexpr int kDirectWindows = 32;
 
 #if !defined(__SSE2__)
 bool IsShiftJisRunAt(const unsigned char* p) {
@@ -93,10 +96,64 @@ int SearchRuns(const unsigned char* b, int n, Accept accept) {
 #endif
 }
 
+// The windows of UTF-16LE text, as japanesetext::Utf16ReadsJapanese reads
+// them, by sums made once for each parity on first use: a binary file may
+// hold thousands of positions that pass the probe, each a window to weigh.
+class Utf16Windows {
+ public:
+  Utf16Windows(const unsigned char* b, int n) : m_b(b), m_n(n) {}
+
+  bool ReadsJapanese(int i) {
+    Parity& p = m_parity[i & 1];
+    if (!p.made) Make(p, i & 1);
+    const int u = i >> 1;  // the unit's index among its parity's units
+    const int counted = p.countBefore[u];
+    int end = p.zeroAt[u];
+    if (counted + m_window < static_cast<int>(p.countedAt.size()))
+      end = std::min(end, p.countedAt[counted + m_window]);
+    return p.sumBefore[end] - p.sumBefore[u] >= m_threshold;
+  }
+
+ private:
+  struct Parity {
+    bool made = false;
+    std::vector<int> sumBefore;    // weights of the units before each
+    std::vector<int> countBefore;  // units with a weight before each
+    std::vector<int> zeroAt;       // the first zero unit at or after each
+    std::vector<int> countedAt;    // index of each unit with a weight
+  };
+
+  void Make(Parity& p, int parity) {
+    const int units = (m_n - parity) / 2;
+    p.sumBefore.assign(units + 1, 0);
+    p.countBefore.assign(units + 1, 0);
+    p.zeroAt.assign(units + 1, units);
+    for (int u = 0; u < units; ++u) {
+      const unsigned unit = m_b[parity + 2 * u] | m_b[parity + 2 * u + 1] << 8;
+      const int weight = unit ? japanesetext::Utf16Weight(unit) : japanesetext::kNoCharacter;
+      const bool counts = weight != japanesetext::kNoCharacter;
+      if (counts) p.countedAt.push_back(u);
+      p.sumBefore[u + 1] = p.sumBefore[u] + (counts ? weight : 0);
+      p.countBefore[u + 1] = p.countBefore[u] + (counts ? 1 : 0);
+    }
+    for (int u = units - 1; u >= 0; --u) {
+      const unsigned unit = m_b[parity + 2 * u] | m_b[parity + 2 * u + 1] << 8;
+      p.zeroAt[u] = unit == 0 ? u : p.zeroAt[u + 1];
+    }
+    p.made = true;
+  }
+
+  const unsigned char* m_b;
+  int m_n;
+  int m_window = japanesetext::WindowLength();
+  int m_threshold = japanesetext::Threshold();
+  Parity m_parity[2];
+};
+
 // The UTF-16LE text at b[i] that passed the probe is Japanese text: the
 // units the probe converted are no private-use units (code page 932 maps
 // them to its user-defined codes), and the text reads as Japanese.
-bool JapaneseUnits(const unsigned char* b, int n, int i) {
+bool JapaneseUnits(const unsigned char* b, int n, int i, Utf16Windows& windows, int& asked) {
   int bytes = 0;  // code page 932 bytes the probe's units take
   for (int k = i; k + 1 < n; k += 2) {
     const unsigned u = b[k] | b[k + 1] << 8;
@@ -106,7 +163,9 @@ bool JapaneseUnits(const unsigned char* b, int n, int i) {
     if (japanesetext::IsPrivateUse(u)) return false;
     bytes += size;
   }
-  return japanesetext::Utf16ReadsJapanese(b, n, i);
+  // Japanese text passes at its first positions: the sums pay only when many
+  // positions have been weighed and turned down.
+  return ++asked <= kDirectWindows ? japanesetext::Utf16ReadsJapanese(b, n, i) : windows.ReadsJapanese(i);
 }
 
 }  // namespace
@@ -127,10 +186,62 @@ int FindShiftJisText(const unsigned char* b, int n) {
   });
 }
 
+namespace {
+
+// FindEucJpText for a head in which many run starts were turned down, from
+// run start `from` on: one walk over the characters of 0x80 and above, with
+// the sum of the weights before each, so that the window of every further
+// run start costs one subtraction (in Chinese or Korean text nearly every
+// character starts one).
+int FindEucJpTextBySums(const unsigned char* b, int n, int from) {
+  struct Character {
+    int start;
+    int end;
+    int sumBefore;
+    bool assigned;
+  };
+  thread_local std::vector<Character> characters;
+  characters.clear();
+  int sum = 0;
+  for (int i = 0; i < n;) {
+    int length;
+    bool assigned;
+    const int weight = japanesetext::EucJpCharacter(b, n, i, &length, &assigned);
+    if (weight == japanesetext::kNoCharacter) {
+      ++i;
+      continue;
+    }
+    characters.push_back({i, i + length, sum, assigned});
+    sum += weight;
+    i += length;
+  }
+  const int count = static_cast<int>(characters.size());
+  auto sumBefore = [&](int k) { return k < count ? characters[k].sumBefore : sum; };
+  const int window = japanesetext::WindowLength(), threshold = japanesetext::Threshold();
+
+  Utf8Text utf8(b, n);
+  int inRow = 0;
+  for (int k = 0; k < count; ++k) {
+    const Character& c = characters[k];
+    const bool follows = k > 0 && characters[k - 1].end == c.start;
+    inRow = !c.assigned ? 0 : follows ? inRow + 1 : 1;
+    if (inRow < 4 || characters[k - 3].start < from) continue;
+    const int first = k - 3;
+    if (!utf8.Covers(characters[first].start, c.end)) {
+      const int last = std::min(first + window, count);
+      if (sumBefore(last) - sumBefore(first) >= threshold) return characters[first].start;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 int FindEucJpText(const unsigned char* b, int n) {
   Utf8Text utf8(b, n);
   int starts[4];  // where the last four multibyte characters of a run begin
   int count = 0;  // assigned multibyte characters in a row so far
+  int turnedDown = 0;
   for (int i = 0; i < n;) {
     const int len = japanesetext::EucJpAssignedLength(b, n, i);
     if (len == 0) {
@@ -144,10 +255,13 @@ int FindEucJpText(const unsigned char* b, int n) {
     starts[count & 3] = i;
     ++count;
     i += len;
-    if (count >= 4) {
-      const int first = starts[count & 3];
-      if (!utf8.Covers(first, i) && japanesetext::EucJpReadsJapanese(b, n, first)) return first;
-    }
+    if (count < 4) continue;
+    const int first = starts[count & 3];
+    if (utf8.Covers(first, i)) continue;
+    // Japanese text passes at its first run; text that does not may offer a
+    // run at every character.
+    if (++turnedDown > kDirectWindows) return FindEucJpTextBySums(b, n, first);
+    if (japanesetext::EucJpReadsJapanese(b, n, first)) return first;
   }
   return -1;
 }
@@ -189,6 +303,8 @@ int FindUnicodeText(const unsigned char* b, int n) {
   // of that parity can hold, and the search skips them all at once. Text that
   // is not Japanese and binary data are passed over a few lookups at a time.
   const std::uint64_t* forms = cp932::Utf16FormMap();
+  Utf16Windows windows(b, n);
+  int asked = 0;
   auto hasForm = [&](int at) {
     return cp932::HasForm(forms, static_cast<char16_t>(b[at] | b[at + 1] << 8));
   };
@@ -202,7 +318,7 @@ int FindUnicodeText(const unsigned char* b, int n) {
         i += 4;
       } else {
         if (b[i] && b[i + 1] && b[i + 2] && b[i] != b[i + 1] && hasForm(i) &&
-            cp932::Utf16ProbeLength(b + i, kProbeRoom) >= kProbeNeeded && JapaneseUnits(b, n, i))
+            cp932::Utf16ProbeLength(b + i, kProbeRoom) >= kProbeNeeded && JapaneseUnits(b, n, i, windows, asked))
           return i;
         i += 2;
       }

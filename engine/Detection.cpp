@@ -56,12 +56,17 @@ void CScanEngine::DetectInBuffer(const std::string& path, std::span<const unsign
   DetectHead(path, buffer.data(), static_cast<int>(n), results);
 }
 
-// Whether a file is of a binary format is asked only of a file that gave a
-// finding: the signatures cost a little, and a file without findings is the
-// same either way. Its findings are then taken back: the file counts as one
-// the filter left out, not as an unreadable one.
+// Whether a file of text is of a binary format is asked only of a file that
+// gave a finding: the signatures cost a little, and a file without findings is
+// the same either way. Its findings are then taken back: the file counts as
+// one the filter left out, not as an unreadable one. A head with a zero byte
+// is asked first: most are binary files, and the UTF-16 search, which weighs
+// every run it meets there, costs more than the signatures.
 void CScanEngine::DetectHead(const std::string& path, const unsigned char* b, int n,
                              CResultList* results) {
+  if (m_bSkipBinary && std::memchr(b, 0, static_cast<std::size_t>(n)) &&
+      binaryformat::IdentifyBinaryFormat(b, n))
+    return;
   const std::size_t before = results->size();
   DetectPadded(path, b, n, results);
   if (!m_bSkipBinary || results->size() == before) return;

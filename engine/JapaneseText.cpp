@@ -14,7 +14,6 @@ namespace {
 // The classes outside JIS X 0208, in the order of the kSpecials tables.
 enum Special { kHalfWidthKana, kIbmKanji, kJisX0212, kUnassigned, kBadByte };
 
-constexpr int kNoCharacter = 1000;  // a byte below 0x80: passed over, no weight
 
 struct Reading {
   const unsigned char* cells;
@@ -218,6 +217,15 @@ bool Utf16ReadsJapanese(const unsigned char* b, int n, int i) {
     return true;
   });
 }
+
+int WindowLength() { return kWindow; }
+int Threshold() { return kThreshold; }
+
+int EucJpCharacter(const unsigned char* b, int n, int i, int* length, bool* assigned) {
+  return EucCharacter(b, n, i, length, assigned);
+}
+
+int Utf16Weight(unsigned unit) { return Utf16Character(unit); }
 
 int EucJpAssignedLength(const unsigned char* b, int n, int i) {
   int length;

@@ -26,6 +26,22 @@
 
 namespace japanesetext {
 
+// What the weight functions give for a byte or unit below 0x80: no character
+// of the window, passed over.
+constexpr int kNoCharacter = 1000;
+
+// The window's length in characters, and the sum its weights must reach.
+int WindowLength();
+int Threshold();
+
+// The character at b[i] read as EUC-JP: its weight (or kNoCharacter), its
+// length, and whether it is an assigned multibyte character. The characters
+// from the first byte on, one after the other, are the EUC-JP reading.
+int EucJpCharacter(const unsigned char* b, int n, int i, int* length, bool* assigned);
+
+// The weight of a UTF-16 unit other than zero (or kNoCharacter).
+int Utf16Weight(unsigned unit);
+
 // The four Shift_JIS characters b[i], b[i+1] ... b[i+7] (lead and trail
 // bytes already) are assigned characters of code page 932.
 bool ShiftJisRunAssigned(const unsigned char* b, int i);
