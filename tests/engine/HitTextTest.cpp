@@ -14,6 +14,7 @@
 #include "engine/ResultRecord.h"
 #include "engine/ScanEngine.h"
 #include "platform/Cp932.h"
+#include "tests/support/Python.h"
 
 namespace {
 
@@ -299,20 +300,6 @@ TEST(HitTextReadFromTest, OnlyEucJpReadsBeforeTheWindow) {
     EXPECT_EQ(hittext::ReadFrom(kind, 100000), 100000) << kind;
 }
 
-// Runs python3 with `program` and `args`; its standard output, or nullopt
-// when it failed.
-std::optional<std::string> Python(const char* program, const std::vector<std::string>& args) {
-  std::string command = std::string("python3 -c '") + program + "'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  if (::pclose(pipe) != 0) return std::nullopt;
-  return out;
-}
-
 // Encodes argv[1] in EUC-JP and, for each window start in argv[3:], decodes
 // the window of argv[2] bytes from the first character at or after its start,
 // the character boundaries taken from the text itself. JIS X 0212 丂 becomes
@@ -373,7 +360,7 @@ TEST(HitTextEucJpMoveTest, AMovedWindowShowsWholeCharactersAsPythonDecodesThem) 
     for (int step : c.steps) start += step;
     args.push_back(std::to_string(start));
   }
-  const std::optional<std::string> out = Python(kEucJpWindows, args);
+  const std::optional<std::string> out = RunPython(kEucJpWindows, args);
   if (!out) GTEST_SKIP() << "python3 with its euc_jp codec is needed";
   std::vector<std::string> pieces;
   for (std::size_t at = 0, zero; (zero = out->find('\0', at)) != std::string::npos; at = zero + 1)

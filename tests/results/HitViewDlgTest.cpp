@@ -26,6 +26,7 @@
 #include "results/HitViewDlg.h"
 #include "results/SokuroJView.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/Python.h"
 #include "tests/support/TempTree.h"
 
 namespace {
@@ -112,19 +113,6 @@ TEST_F(HitViewDlgTest, DecodesEachKind) {
   EXPECT_EQ(Caption(e), tree.Path("e.txt") + " (E:0 + 10)/ 10");
 }
 
-// Runs python3 with `args`; its standard output, or nullopt when it failed.
-std::optional<std::string> Python(const std::string& program, const std::vector<std::string>& args) {
-  std::string command = "python3 -c '" + program + "'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  if (::pclose(pipe) != 0) return std::nullopt;
-  return out;
-}
-
 // An EUC-JP window shows what Python's decoder makes of the same bytes, from
 // the first whole character on, also when the viewer opens or steps into the
 // middle of a kanji or a half-width katakana.
@@ -134,7 +122,7 @@ TEST_F(HitViewDlgTest, AnEucJpWindowReadsAsPythonDecodesIt) {
   const std::string utf8 = tree.WriteFile(
       "line.txt", "memo 日本語の文章です。ｶﾀｶﾅも少し。\nEnglish 123\r\n");
   const std::string path = tree.Path("e.txt");
-  const std::optional<std::string> written = Python(
+  const std::optional<std::string> written = RunPython(
       "import sys; open(sys.argv[2], \"wb\").write(open(sys.argv[1], encoding=\"utf-8\", newline=\"\").read()"
       ".encode(\"euc_jp\") * 80)",
       {utf8, path});
@@ -163,7 +151,7 @@ TEST_F(HitViewDlgTest, AnEucJpWindowReadsAsPythonDecodesIt) {
     EXPECT_EQ(Caption(v), path + " (E:" + std::to_string(c.start) + " + 3500)/ 4240") << c.opened;
     // The window's last character may be cut off: the viewer leaves it out,
     // as the decoder ignoring errors does at the end of valid text.
-    const std::optional<std::string> expected = Python(
+    const std::optional<std::string> expected = RunPython(
         "import sys; b = open(sys.argv[1], \"rb\").read()[int(sys.argv[2]):int(sys.argv[3])]; "
         "sys.stdout.buffer.write(b.decode(\"euc_jp\", \"ignore\").replace(\"\\r\\n\", \"\\n\")"
         ".encode(\"utf-8\"))",
@@ -190,7 +178,7 @@ TEST_F(HitViewDlgTest, AnEucJpWindowInALineWithoutAsciiStartsAtAWholeCharacter) 
     line += "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。";
   const std::string utf8 = tree.WriteFile("line.txt", line);
   const std::string path = tree.Path("e.txt");
-  const std::optional<std::string> written = Python(
+  const std::optional<std::string> written = RunPython(
       "import sys; open(sys.argv[2], \"wb\").write(open(sys.argv[1], encoding=\"utf-8\").read()"
       ".encode(\"euc_jp\"))",
       {utf8, path});
@@ -210,7 +198,7 @@ TEST_F(HitViewDlgTest, AnEucJpWindowInALineWithoutAsciiStartsAtAWholeCharacter) 
     EXPECT_EQ(Caption(v), path + " (E:" + std::to_string(start) + " + 3500)/ 7923") << start;
     // The expected text from the first character that starts at or after the
     // window's start, the characters found by decoding the whole file.
-    const std::optional<std::string> expected = Python(
+    const std::optional<std::string> expected = RunPython(
         "import sys; d = open(sys.argv[1], \"rb\").read(); s, p = int(sys.argv[2]), 0\n"
         "for c in d.decode(\"euc_jp\"):\n"
         "    if p >= s: break\n"
