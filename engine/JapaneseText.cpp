@@ -109,6 +109,8 @@ int EucCharacter(const unsigned char* b, int n, int i, int* length, bool* assign
 
 // The UTF-16LE unit u as a character: its weight, or kNoCharacter.
 int Utf16Character(unsigned u) {
+  // C0 controls other than tab to CR: no text has them, binary data does.
+  if (u < 0x20 && (u < 0x09 || u > 0x0D)) return kUtf16.specials[kBadByte];
   if (u < 0x80) return kNoCharacter;
   if (u >= 0xFF61 && u <= 0xFF9F) return kUtf16.specials[kHalfWidthKana];
   if ((u >= 0xD800 && u <= 0xDFFF) || IsPrivateUse(u)) return kUtf16.specials[kUnassigned];

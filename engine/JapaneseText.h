@@ -39,7 +39,8 @@ int Threshold();
 // from the first byte on, one after the other, are the EUC-JP reading.
 int EucJpCharacter(const unsigned char* b, int n, int i, int* length, bool* assigned);
 
-// The weight of a UTF-16 unit other than zero (or kNoCharacter).
+// The weight of a UTF-16 unit other than zero (or kNoCharacter). A C0 control
+// other than tab to CR weighs as a byte that starts no character.
 int Utf16Weight(unsigned unit);
 
 // The four Shift_JIS characters b[i], b[i+1] ... b[i+7] (lead and trail

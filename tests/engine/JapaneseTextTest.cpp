@@ -141,6 +141,9 @@ TEST(JapaneseTextTest, CodesNoJapaneseTextHasMakeNoRun) {
       // ASCII read as UTF-16 is CJK ideographs: no Japanese text.
       {"asciiReadAsUtf16", "\x01\0"s + "function names and their addresses" + "\0\0"s, {}},
       {"asciiOddReadAsUtf16", "\0"s + "static const char *default_locale_name" + "\0"s, {}},
+      // Kanji between control units is binary data: 響 ^A 頁 ^A ^A, as in a
+      // Java module file.
+      {"kanjiAmongControlUnits", "\x7f\x02\x01\x00"s + "\xff\x97\x01\x00\x01\x98\x01\x00\x01\x00\x2a\x59\x0e\x00"s, {}},
       // Half-width katakana in Shift_JIS stays without a finding.
       {"halfWidthKatakanaShiftJis", Convert("ｺﾝﾋﾟｭｰﾀｰ ﾌｧｲﾙ ｦ ﾋﾗｸ\n", "CP932"), {}},
       // A JIS X 0212 character is an EUC-JP character: 丂 then 日本語.
