@@ -14,7 +14,6 @@ namespace {
 // The classes outside JIS X 0208, in the order of the kSpecials tables.
 enum Special { kHalfWidthKana, kIbmKanji, kJisX0212, kUnassigned, kBadByte };
 
-
 struct Reading {
   const unsigned char* cells;
   const signed char* specials;
@@ -123,11 +122,20 @@ int Utf16Character(unsigned u) {
   return CellWeight(kUtf16, SjisCell(lead, trail), &assigned);
 }
 
-// Adds up the weights of up to kWindow characters that `next` gives; stops
-// early once even the best weights could no longer reach kThreshold.
-// next(weight) returns false at the end of the text.
+// The largest weight a character has, and the largest it takes away (a
+// cell's nibble 1, or a class outside JIS X 0208 at the model's floor).
 constexpr int kBestWeight = (15 - kNibbleZero) * kNibbleStep;
+constexpr int kWorstWeight = 48;
+constexpr bool Within(const signed char (&specials)[5]) {
+  for (const signed char w : specials)
+    if (w < -kWorstWeight || w > kBestWeight) return false;
+  return (1 - kNibbleZero) * kNibbleStep >= -kWorstWeight;
+}
+static_assert(Within(kSpecials_sjis) && Within(kSpecials_eucjp) && Within(kSpecials_utf16));
 
+// Whether the weights of up to kWindow characters that `next` gives reach
+// kThreshold; next(weight) returns false at the end of the text. Stops as
+// soon as the characters still to come can no longer change the answer.
 template <typename Next>
 bool WindowReadsJapanese(Next next) {
   int sum = 0;
@@ -136,13 +144,9 @@ bool WindowReadsJapanese(Next next) {
     if (weight == kNoCharacter) continue;
     sum += weight;
     ++counted;
-    if (sum >= kThreshold && counted >= 4) {
-      // The rest may still pull the sum down: only stop when it cannot.
-      int worst = sum;
-      for (int k = counted; k < kWindow; ++k) worst -= 48;
-      if (worst >= kThreshold) return true;
-    }
-    if (sum + (kWindow - counted) * kBestWeight < kThreshold) return false;
+    const int toCome = kWindow - counted;
+    if (sum - toCome * kWorstWeight >= kThreshold) return true;
+    if (sum + toCome * kBestWeight < kThreshold) return false;
   }
   return sum >= kThreshold;
 }
