@@ -8,7 +8,6 @@
 #include "engine/JapaneseText.h"
 #include "engine/Utf8Text.h"
 #include "platform/Cp932.h"
-#include "platform/EucJp.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -243,13 +242,14 @@ int FindEucJpText(const unsigned char* b, int n) {
   int count = 0;  // assigned multibyte characters in a row so far
   int turnedDown = 0;
   for (int i = 0; i < n;) {
-    const int len = japanesetext::EucJpAssignedLength(b, n, i);
-    if (len == 0) {
+    int len;
+    bool assigned;
+    japanesetext::EucJpCharacter(b, n, i, &len, &assigned);
+    if (!assigned) {
       // ASCII, a stray byte or an unassigned code: it ends the run and
       // spoils nothing else.
       count = 0;
-      const int whole = b[i] < 0x80 ? 1 : eucjp::CharLength(b + i, static_cast<std::size_t>(n - i));
-      i += whole > 0 ? whole : 1;
+      i += len;
       continue;
     }
     starts[count & 3] = i;

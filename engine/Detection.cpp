@@ -64,11 +64,10 @@ void CScanEngine::DetectInBuffer(const std::string& path, std::span<const unsign
 // every run it meets there, costs more than the signatures.
 void CScanEngine::DetectHead(const std::string& path, const unsigned char* b, int n,
                              CResultList* results) {
-  if (m_bSkipBinary && std::memchr(b, 0, static_cast<std::size_t>(n)) &&
-      binaryformat::IdentifyBinaryFormat(b, n))
-    return;
+  const bool wide = std::memchr(b, 0, static_cast<std::size_t>(n)) != nullptr;
+  if (m_bSkipBinary && wide && binaryformat::IdentifyBinaryFormat(b, n)) return;
   const std::size_t before = results->size();
-  DetectPadded(path, b, n, results);
+  DetectPadded(path, b, n, wide, results);
   if (!m_bSkipBinary || results->size() == before) return;
   if (binaryformat::IdentifyBinaryFormat(b, n)) {
     // From the end: the list holds every finding of the scan so far.
@@ -92,7 +91,7 @@ void CScanEngine::DetectHead(const std::string& path, const unsigned char* b, in
 // its heads are not EUC-JP text. Every search reports only runs of Japanese
 // text (JapaneseText.h): other languages' legacy text fits the byte classes
 // as well, and so does half-width katakana Shift_JIS read as EUC-JP.
-void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, int n,
+void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, int n, bool wide,
                                CResultList* results) {
   unsigned char excerpt[kExcerptLength + 2];
   unsigned char converted[kExcerptLength + 2];
@@ -136,7 +135,7 @@ void CScanEngine::DetectPadded(const std::string& path, const unsigned char* b, 
   };
 
   // Text with a zero byte is taken to be UTF-16.
-  if (std::memchr(b, 0, static_cast<std::size_t>(n))) {
+  if (wide) {
     const int u = codesearch::FindUnicodeText(b, n);
     if (u >= 0) appendUnicode(u);
     return;

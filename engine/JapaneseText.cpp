@@ -50,8 +50,6 @@ int SjisCell(unsigned lead, unsigned trail) {
   return row * 94 + cell;
 }
 
-bool IsTrail(unsigned char c) { return cp932::IsTrailByte(c); }
-
 // Weight of the Shift_JIS pair lead, trail; `assigned` as above.
 int SjisPairWeight(unsigned lead, unsigned trail, bool* assigned) {
   if (lead >= 0xFA) {
@@ -72,7 +70,7 @@ int SjisCharacter(const unsigned char* b, int n, int i, int* length) {
   *length = 1;
   if (c < 0x80) return kNoCharacter;
   if (c >= 0xA1 && c <= 0xDF) return kShiftJis.specials[kHalfWidthKana];
-  if (cp932::IsLeadByte(c) && i + 1 < n && IsTrail(b[i + 1])) {
+  if (cp932::IsLeadByte(c) && i + 1 < n && cp932::IsTrailByte(b[i + 1])) {
     *length = 2;
     bool assigned;
     return SjisPairWeight(c, b[i + 1], &assigned);
@@ -232,12 +230,5 @@ int EucJpCharacter(const unsigned char* b, int n, int i, int* length, bool* assi
 }
 
 int Utf16Weight(unsigned unit) { return Utf16Character(unit); }
-
-int EucJpAssignedLength(const unsigned char* b, int n, int i) {
-  int length;
-  bool assigned;
-  EucCharacter(b, n, i, &length, &assigned);
-  return assigned ? length : 0;
-}
 
 }  // namespace japanesetext

@@ -35,8 +35,10 @@ int WindowLength();
 int Threshold();
 
 // The character at b[i] read as EUC-JP: its weight (or kNoCharacter), its
-// length, and whether it is an assigned multibyte character. The characters
-// from the first byte on, one after the other, are the EUC-JP reading.
+// length, and whether it is an assigned multibyte character. A byte that
+// starts no character, or a character cut off by n, is one byte long. The
+// characters from the first byte on, one after the other, are the EUC-JP
+// reading.
 int EucJpCharacter(const unsigned char* b, int n, int i, int* length, bool* assigned);
 
 // The weight of a UTF-16 unit other than zero (or kNoCharacter). A C0 control
@@ -56,11 +58,5 @@ bool Utf16ReadsJapanese(const unsigned char* b, int n, int i);
 // The UTF-16LE unit is a private-use unit (U+E000-U+F8FF), which code page
 // 932 maps to its user-defined codes: no character of Japanese text.
 constexpr bool IsPrivateUse(unsigned unit) { return unit >= 0xE000 && unit <= 0xF8FF; }
-
-// The kinds of character of EUC-JP: the length of the character at b[i]
-// (1 to 3) when it is an assigned multibyte character, 0 when it is not one
-// (ASCII, a byte that starts none, an unassigned code, a character cut off by
-// n). Used by the EUC-JP search to find runs of assigned characters.
-int EucJpAssignedLength(const unsigned char* b, int n, int i);
 
 }  // namespace japanesetext

@@ -176,8 +176,8 @@ class CScanEngine {
   // The detection over n bytes followed by codesearch::kSearchPadding zero
   // bytes, with the findings of a binary format taken back (m_bSkipBinary).
   void DetectHead(const std::string& path, const unsigned char* b, int n, CResultList* results);
-  // The detection alone.
-  void DetectPadded(const std::string& path, const unsigned char* b, int n,
+  // The detection alone; `wide` tells whether the n bytes hold a zero byte.
+  void DetectPadded(const std::string& path, const unsigned char* b, int n, bool wide,
                     CResultList* results);
   // What the pump does with the head entry of a document's queue.
   enum class HeadStep {

@@ -81,8 +81,9 @@ inline int EucLength(const unsigned char* b, int n, int i) {
 }
 
 // Text with a few breaks (stray bytes in a row): one for every 16 multibyte
-// characters, none beyond one more than 16 characters before it allow. `length(i)` gives the character at i:
-// its length, 0 for a stray byte, -1 when the end cuts it off.
+// characters, none beyond one more than the 16 characters before it allow.
+// `length(i)` gives the character at i: its length, 0 for a stray byte, -1
+// when the end cuts it off.
 template <typename Length>
 bool MostlyText(const unsigned char* b, int n, Length length) {
   int characters = 0;
@@ -154,7 +155,10 @@ inline std::vector<ReferenceFinding> ReferenceWalk(const unsigned char* data, st
     std::vector<int> run;  // starts of the assigned multibyte characters in a row
     for (int i = 0; i < n && !found;) {
       const int len = EucLength(b.data(), n, i);
-      if (len <= 1 || japanesetext::EucJpAssignedLength(b.data(), n, i) == 0) {
+      int length;
+      bool assigned;
+      japanesetext::EucJpCharacter(b.data(), n, i, &length, &assigned);
+      if (len <= 1 || !assigned) {
         run.clear();
         i += len > 1 ? len : 1;
         continue;
